@@ -1,0 +1,185 @@
+#include "Core/Text/TextSearch.h"
+
+#include <QChar>
+#include <QList>
+
+#include <numeric>
+
+namespace quorrin {
+
+namespace {
+
+char32_t codePointAt(QStringView text, qsizetype index, qsizetype& width)
+{
+    const QChar unit = text.at(index);
+    if (unit.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate()) {
+        width = 2;
+        return QChar::surrogateToUcs4(unit, text.at(index + 1));
+    }
+    width = 1;
+    return unit.unicode();
+}
+
+// Marks belong to the character before them: a match never separates them.
+bool isMark(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return QChar::combiningClass(c) != 0;
+    }
+}
+
+// The letters whose full case folding is more than their simple folding lie
+// in these few places (sharp s, ligatures, some Greek, Armenian and Latin
+// letters with marks that have no precomposed capital).
+bool mayFoldToSeveral(char32_t c)
+{
+    return c == 0x00DF || c == 0x0149 || c == 0x01F0 || c == 0x0390 || c == 0x03B0 || c == 0x0587
+        || (c >= 0x1E96 && c <= 0x1E9E) || (c >= 0x1F50 && c <= 0x1FFF) || (c >= 0xFB00 && c <= 0xFB17);
+}
+
+void appendFolded(QString& out, char32_t c)
+{
+    if (c == 0x0130) { // capital I with dot above folds to i and the dot
+        out += QLatin1Char('i');
+        out += QChar(0x0307);
+        return;
+    }
+    const char32_t simple = QChar::toCaseFolded(c);
+    if (mayFoldToSeveral(simple)) {
+        // Such a letter upper-cases to several letters; folding those gives
+        // its full folding (ß → SS → ss, ﬀ → FF → ff).
+        const QString upper = QString::fromUcs4(&simple, 1).toUpper();
+        if (upper.toUcs4().size() > 1) {
+            out += upper.toCaseFolded();
+            return;
+        }
+    }
+    out += QString::fromUcs4(&simple, 1);
+}
+
+// Whether a character alone stands for itself in the key.
+bool isPlain(char32_t c, SearchCase searchCase)
+{
+    if (c < 0x80)
+        return true;
+    if (QChar::requiresSurrogates(c) || QChar::isSurrogate(c))
+        return false;
+    if (QChar::decompositionTag(c) == QChar::Canonical)
+        return false;
+    if (searchCase == SearchCase::Insensitive && (QChar::toCaseFolded(c) != c || mayFoldToSeveral(c) || c == 0x0130))
+        return false;
+    return true;
+}
+
+QChar plainKey(char32_t c, SearchCase searchCase)
+{
+    if (searchCase == SearchCase::Insensitive && c >= 'A' && c <= 'Z')
+        return QChar(char16_t(c - 'A' + 'a'));
+    return QChar(char16_t(c));
+}
+
+QString clusterKey(QStringView cluster, SearchCase searchCase)
+{
+    QString decomposed = cluster.toString().normalized(QString::NormalizationForm_D);
+    if (searchCase == SearchCase::Sensitive)
+        return decomposed;
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size();) {
+        qsizetype width = 1;
+        appendFolded(folded, codePointAt(decomposed, i, width));
+        i += width;
+    }
+    return folded.normalized(QString::NormalizationForm_D);
+}
+
+} // namespace
+
+SearchableText::SearchableText(QStringView text, SearchCase searchCase)
+{
+    m_key.reserve(text.size());
+    std::vector<qsizetype> origin;
+    bool identity = true;
+    for (qsizetype index = 0; index < text.size();) {
+        const qsizetype start = index;
+        qsizetype width = 1;
+        const char32_t base = codePointAt(text, index, width);
+        index += width;
+        bool plain = isPlain(base, searchCase);
+        // One character: a code point and the marks that follow it.
+        while (index < text.size()) {
+            const char32_t next = codePointAt(text, index, width);
+            if (!isMark(next))
+                break;
+            index += width;
+            plain = false;
+        }
+        if (plain) {
+            if (!identity)
+                origin.push_back(start);
+            m_key += plainKey(base, searchCase);
+            continue;
+        }
+        if (identity) {
+            identity = false;
+            origin.resize(size_t(m_key.size()));
+            std::iota(origin.begin(), origin.end(), qsizetype(0));
+        }
+        const QString key = clusterKey(text.sliced(start, index - start), searchCase);
+        origin.push_back(start);
+        origin.insert(origin.end(), size_t(std::max<qsizetype>(key.size() - 1, 0)), qsizetype(-1));
+        m_key += key;
+    }
+    if (!identity) {
+        origin.push_back(text.size());
+        m_origin = std::move(origin);
+    }
+}
+
+qsizetype SearchableText::originOf(qsizetype keyPosition) const
+{
+    return m_origin.empty() ? keyPosition : m_origin[size_t(keyPosition)];
+}
+
+std::optional<TextRange> SearchableText::find(const SearchableText& query, qsizetype from) const
+{
+    if (query.m_key.isEmpty())
+        return std::nullopt;
+    qsizetype keyFrom = std::max<qsizetype>(from, 0);
+    if (!m_origin.empty()) {
+        keyFrom = 0;
+        while (keyFrom < m_key.size() && m_origin[size_t(keyFrom)] < from)
+            ++keyFrom;
+    }
+    const QStringView key(m_key);
+    while (keyFrom <= m_key.size() - query.m_key.size()) {
+        const qsizetype found = key.indexOf(query.m_key, keyFrom, Qt::CaseSensitive);
+        if (found < 0)
+            return std::nullopt;
+        const qsizetype start = originOf(found);
+        const qsizetype end = originOf(found + query.m_key.size());
+        if (start >= 0 && end >= 0)
+            return TextRange{start, end - start};
+        keyFrom = found + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<TextRange> findText(QStringView text, QStringView query, SearchCase searchCase, qsizetype from,
+                                  qsizetype to)
+{
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    to = to < 0 ? text.size() : std::clamp(to, from, text.size());
+    const SearchableText haystack(text.sliced(from, to - from), searchCase);
+    std::optional<TextRange> found = haystack.find(SearchableText(query, searchCase));
+    if (found)
+        found->start += from;
+    return found;
+}
+
+} // namespace quorrin
