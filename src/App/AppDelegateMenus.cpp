@@ -112,7 +112,7 @@ std::map<QString, std::function<void(const MenuItem&)>> AppDelegate::menuCommand
          }},
         {action::settings, panel(&AuxiliaryPanelHooks::settings)},
         {action::hide, [this](Item) { hideApplication(); }},
-        {action::showAll, [this](Item) { reopen(); }},
+        {action::showAll, [&registry](Item) { registry.showAll(); }},
         {action::quit, [this](Item) { requestQuit(); }},
         {action::newNote, [&registry](Item) { registry.newNote(); }},
         {action::newFromClipboard, [&registry](Item) { registry.newFromClipboard(); }},

@@ -166,6 +166,43 @@ TEST_F(AppDelegateTest, ALaterLaunchWithoutLiveNotesShowsNone)
     EXPECT_EQ(second->registry()->controllers().size(), 1u);
 }
 
+TEST_F(AppDelegateTest, ShowingAllNotesFromTheMenuShowsHiddenOnesAndMakesNone)
+{
+    struct Case {
+        const char* name;
+        bool keepTheNote;
+        size_t shownAfter;
+    };
+    for (const Case& c : {Case{"only a hidden note", true, 1}, Case{"no live note", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir own;
+        root = own.path();
+        {
+            auto first = makeDelegate();
+            first->launch();
+            Note note = first->store()->active().front();
+            if (c.keepTheNote) {
+                note.blocks.front().text = RichText(QStringLiteral("藏起来"), TextFont::system(14));
+                note.isHidden = true;
+                first->store()->update(note, true, false);
+            } else {
+                first->store()->discardEmptyNote(note.id);
+            }
+        }
+        auto delegate = makeDelegate();
+        delegate->launch();
+        ASSERT_TRUE(delegate->registry()->controllers().empty());
+
+        delegate->menus()->action(menumodel::action::showAll)->trigger();
+        EXPECT_EQ(delegate->store()->active().size(), c.shownAfter);
+        ASSERT_EQ(delegate->registry()->controllers().size(), c.shownAfter);
+        for (RegisteredNoteWindow* window : delegate->registry()->controllers())
+            EXPECT_TRUE(window->layout().isVisible());
+        for (const Note& note : delegate->store()->active())
+            EXPECT_FALSE(note.isHidden);
+    }
+}
+
 TEST_F(AppDelegateTest, ASecondInstanceHandsItsRequestOverWithoutTouchingTheData)
 {
     auto running = makeDelegate();
