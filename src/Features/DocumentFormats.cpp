@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringConverter>
 #include <QUuid>
 
@@ -39,8 +40,9 @@ QString displayName(const QString& path)
 
 AppError documentTooLarge(const QString& path, qint64 size)
 {
-    return AppError(QStringLiteral("“%1”有 %2，超过可导入的文稿上限 %3，未导入。")
-                        .arg(displayName(path), backup::readableSize(size), maximumDocumentSizeText));
+    const SizeBeyondLimit sizes = describeSizeBeyond(size, maximumDocumentBytes, maximumDocumentSizeText);
+    return AppError(
+        QStringLiteral("“%1”有 %2，超过可导入的文稿上限 %3，未导入。").arg(displayName(path), sizes.size, sizes.limit));
 }
 
 // A document's text file, refused unread when it is larger than an import
@@ -274,6 +276,16 @@ AttributedString decodePlainText(const QByteArray& bytes)
     attributes.font = TextFont::system(defaultFontSize);
     attributes.foreground = TextColor::dynamicText();
     return AttributedString(string, attributes);
+}
+
+SizeBeyondLimit describeSizeBeyond(qint64 size, qint64 limit, const QString& limitText)
+{
+    const QString readable = backup::readableSize(size);
+    if (readable != backup::readableSize(limit))
+        return {readable, limitText};
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return {QStringLiteral("%1 字节").arg(chinese.toString(size)),
+            QStringLiteral("%1（%2 字节）").arg(limitText, chinese.toString(limit))};
 }
 
 Document readDocument(const QString& path)

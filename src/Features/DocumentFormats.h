@@ -67,6 +67,16 @@ AttributedString decodePlainText(const QByteArray& bytes);
 inline constexpr qint64 maximumDocumentBytes = 1 << 20;
 inline const QString maximumDocumentSizeText = QStringLiteral("1 MB");
 
+// A size beyond a limit and the limit, as a refusal states them: the size
+// readable (KB, MB) when it reads larger than the limit does, else the size
+// in bytes and the limit's bytes beside its text, so the size never reads as
+// the limit itself.
+struct SizeBeyondLimit {
+    QString size;
+    QString limit;
+};
+SizeBeyondLimit describeSizeBeyond(qint64 size, qint64 limit, const QString& limitText);
+
 // Reads a document of the type its path names. Every attachment of an RTFD is
 // read here, and every picture of an RTF converted to TIFF ("导入图片.tiff"),
 // so a document that returns is complete. Throws AppError with the reason

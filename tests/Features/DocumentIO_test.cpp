@@ -13,7 +13,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QMimeData>
 #include <QTemporaryDir>
 
@@ -314,13 +316,37 @@ TEST_F(DocumentIOTest, ADocumentOverTheSizeLimitIsRefusedNamingTheLimitAndOneAtI
             DocumentIO::importDocument(path(name), *store);
             ADD_FAILURE() << "imported";
         } catch (const AppError& error) {
-            EXPECT_TRUE(error.message.startsWith(QStringLiteral("“%1”有 1.0 MB，").arg(name)));
-            EXPECT_TRUE(error.message.endsWith(QStringLiteral("超过可导入的文稿上限 1 MB，未导入。")));
+            // The size is over the limit as it reads, not just in fact.
+            const QString text = name.endsWith(QStringLiteral(".rtfd")) ? name + QStringLiteral("/TXT.rtf") : name;
+            const qint64 size = QFileInfo(path(text)).size();
+            EXPECT_EQ(error.message, QStringLiteral("“%1”有 %2 字节，超过可导入的文稿上限 1 MB（1,048,576 字节），未导入。")
+                                         .arg(name, QLocale(QLocale::Chinese, QLocale::China).toString(size)));
         }
         EXPECT_EQ(store->notes().size(), before);
     }
     DocumentIO::importDocument(path("at.txt"), *store);
     EXPECT_EQ(blockTexts(imported()), QStringList{QString::fromLatin1(atLimit)});
+}
+
+TEST(DocumentSizeTest, ASizeBeyondTheLimitReadsLargerThanTheLimit)
+{
+    constexpr qint64 mb = 1 << 20;
+    struct Case {
+        qint64 size;
+        const char* sizeText;
+        const char* limitText;
+    };
+    const Case cases[] = {
+        {mb + 1, "1,048,577 字节", "1 MB（1,048,576 字节）"},
+        {mb + mb / 20, "1,101,004 字节", "1 MB（1,048,576 字节）"}, // still reads 1.0 MB
+        {mb + mb / 20 + 1, "1.1 MB", "1 MB"},
+        {3 * mb, "3.0 MB", "1 MB"},
+    };
+    for (const Case& c : cases) {
+        const documents::SizeBeyondLimit described = documents::describeSizeBeyond(c.size, mb, QStringLiteral("1 MB"));
+        EXPECT_EQ(described.size, QString::fromUtf8(c.sizeText)) << c.size;
+        EXPECT_EQ(described.limit, QString::fromUtf8(c.limitText)) << c.size;
+    }
 }
 
 TEST_F(DocumentIOTest, ADocumentNestedTooDeeplyIsRefusedSayingSo)
