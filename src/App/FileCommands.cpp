@@ -215,12 +215,7 @@ void FileCommands::importDroppedDocument(const QString& path)
 
 void FileCommands::importDocuments()
 {
-    FileDialogs::OpenRequest request;
-    request.types = {{QStringLiteral("纯文本"), QStringLiteral("txt")},
-                     {QStringLiteral("RTF 文稿"), QStringLiteral("rtf")},
-                     {QStringLiteral("RTFD 文稿"), QStringLiteral("rtfd")}};
-    request.multipleSelection = true;
-    const QStringList chosen = m_services.dialogs->askOpenPaths(panelParent(m_registry), request);
+    const QStringList chosen = m_services.dialogs->askOpenPaths(panelParent(m_registry), DocumentIO::importRequest());
     if (chosen.isEmpty())
         return;
     for (const QString& path : chosen) {

@@ -7,6 +7,7 @@
 #include "Features/DocumentFormats.h"
 #include "Features/NoteDocument.h"
 #include "Persistence/NoteStore.h"
+#include "Platform/BundleFileDialog.h"
 #include "Platform/DialogPlacement.h"
 #include "Core/Files/FileNames.h"
 #include "Core/Text/Rtf.h"
@@ -159,7 +160,12 @@ QtFileDialogs::QtFileDialogs(std::shared_ptr<DialogFolder> folder)
 
 QStringList QtFileDialogs::askOpenPaths(QWidget* parent, const OpenRequest& request)
 {
-    QFileDialog dialog(parent, QString(), m_folder->start());
+    QStringList bundleSuffixes;
+    for (const FileType& type : request.types) {
+        if (type.isFolder)
+            bundleSuffixes << type.extension;
+    }
+    BundleFileDialog dialog(parent, m_folder->start(), bundleSuffixes);
     placeInFrontOfNotes(dialog, parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -183,8 +189,8 @@ QStringList QtFileDialogs::askOpenPaths(QWidget* parent, const OpenRequest& requ
     addMessage(dialog, request.message);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    m_folder->remember(dialog.selectedFiles());
-    return dialog.selectedFiles();
+    m_folder->remember(dialog.chosenPaths());
+    return dialog.chosenPaths();
 }
 
 std::optional<FileDialogs::SaveChoice> QtFileDialogs::askSavePath(QWidget* parent, const SaveRequest& request)
@@ -227,6 +233,16 @@ DocumentIO::DocumentIO(std::shared_ptr<FileDialogs> dialogs, std::unique_ptr<Sha
 DocumentIO::~DocumentIO()
 {
     delete m_shareMenu.data();
+}
+
+FileDialogs::OpenRequest DocumentIO::importRequest()
+{
+    FileDialogs::OpenRequest request;
+    request.types = {{QStringLiteral("纯文本"), QStringLiteral("txt")},
+                     {QStringLiteral("RTF 文稿"), QStringLiteral("rtf")},
+                     {QStringLiteral("RTFD 文稿"), QStringLiteral("rtfd"), true}};
+    request.multipleSelection = true;
+    return request;
 }
 
 ImportedDocument DocumentIO::readForImport(const QString& path, NoteStore& store)

@@ -31,6 +31,7 @@ public:
     struct FileType {
         QString label;     // e.g. "RTF 文稿"
         QString extension; // without the full stop
+        bool isFolder = false; // a folder that is one document (an RTFD)
     };
     struct SaveRequest {
         QString suggestedName;
@@ -138,6 +139,9 @@ public:
     // The same in two steps: the reading, which throws as above and leaves
     // the notes as they were, and the storing, left to the caller.
     static ImportedDocument readForImport(const QString& path, NoteStore& store);
+    // What the import panel asks for: any number of plain text, RTF and RTFD
+    // documents, an RTFD being a folder.
+    static FileDialogs::OpenRequest importRequest();
 
     // Asks for a destination and writes the note as an RTFD with its
     // attachments, as RTF or as UTF-8 text, chosen by the extension. Failures

@@ -11,7 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -490,6 +499,83 @@ TEST(QtFileDialogsTest, OpenAndSavePanelsOpenWhereTheLastChoiceWasMade)
     testing::answerFileDialog(openedIn);
     EXPECT_FALSE(dialogs.askSavePath(nullptr, {QStringLiteral("note.txt"), {}, QString()}));
     EXPECT_EQ(openedIn, places.chosen.path());
+}
+
+// The import panel as a user meets it: an RTFD is a folder, chosen as one
+// document whichever way the user picks it, while a plain folder is entered.
+TEST(QtFileDialogsTest, TheImportPanelChoosesAnRtfdAsOneDocumentAndEntersAPlainFolder)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath(QStringLiteral("letter.rtfd/TXT.rtf")), "{\\rtf1 hi}");
+    writeFile(folder.filePath(QStringLiteral("drafts/plain.txt")), "hi");
+    const QString bundle = folder.filePath(QStringLiteral("letter.rtfd"));
+
+    // Where the item is in the file list the panel shows (a list or a tree).
+    const auto shownRow = [](QFileDialog& dialog, const QString& path) {
+        QAbstractItemView* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        if (!list->isVisible())
+            list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* model = qobject_cast<QFileSystemModel*>(list->model());
+        const QModelIndex index = model->index(path);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->visualRect(index).isValid(); }));
+        return std::pair{list, list->visualRect(index).center()};
+    };
+    // A press and release, then the second press the system reports as a double click.
+    const auto doubleClick = [](QAbstractItemView* list, const QPoint& point) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+    };
+    struct Way {
+        const char* name;
+        QString item;
+        std::function<void(QFileDialog&, const QString&)> choose;
+        QStringList chosen;
+        QString shownAfter; // the folder the panel shows when it is still open
+    };
+    const Way ways[] = {
+        {"selected, then the open button", bundle,
+         [](QFileDialog& dialog, const QString& item) {
+             dialog.selectFile(item);
+             dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+         },
+         {bundle}, {}},
+        {"its name typed, then Return", bundle,
+         [](QFileDialog& dialog, const QString& item) {
+             auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+             name->setText(QFileInfo(item).fileName());
+             QTest::keyClick(name, Qt::Key_Return);
+         },
+         {bundle}, {}},
+        {"double-clicked in the list", bundle,
+         [&](QFileDialog& dialog, const QString& item) {
+             const auto [list, point] = shownRow(dialog, item);
+             doubleClick(list, point);
+         },
+         {bundle}, {}},
+        {"a plain folder double-clicked", folder.filePath(QStringLiteral("drafts")),
+         [&](QFileDialog& dialog, const QString& item) {
+             const auto [list, point] = shownRow(dialog, item);
+             doubleClick(list, point);
+         },
+         {}, folder.filePath(QStringLiteral("drafts"))},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        QtFileDialogs dialogs(std::make_shared<DialogFolder>(folder.path()));
+        QString shownAfter;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            way.choose(*dialog, way.item);
+            // A panel the choice did not close is still waiting: it is cancelled.
+            if (dialog->isVisible()) {
+                shownAfter = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        EXPECT_EQ(dialogs.askOpenPaths(nullptr, DocumentIO::importRequest()), way.chosen);
+        EXPECT_EQ(shownAfter, way.shownAfter);
+    }
 }
 
 } // namespace
