@@ -21,6 +21,8 @@ QUORRIN_PACKAGES=(
   trayer
   # The desktop's own checks of the installed entry and icon.
   desktop-file-utils librsvg2-bin
+  # Another program's reading of the PDFs a note annotates.
+  poppler-utils
 )
 
 quorrin_install_missing() {

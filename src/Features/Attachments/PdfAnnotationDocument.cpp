@@ -1,10 +1,11 @@
 #include "Features/Attachments/PdfAnnotationDocument.h"
 
 #include "Domain/AppError.h"
+#include "Features/Attachments/PdfPathAppearance.h"
+#include "Features/Attachments/TextOutline.h"
 
 #include <QBuffer>
 #include <QColor>
-#include <QFont>
 #include <QGuiApplication>
 
 #include <poppler-annotation.h>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr double highlightOpacity = 0.45;
 constexpr double freeTextPointSize = 14;
+// Between the note's box and its text, in points.
+constexpr double freeTextMargin = 2;
 const QColor highlightColor(255, 204, 0);
 const QColor freeTextColor(255, 59, 48);
 
@@ -95,20 +98,28 @@ void PdfAnnotationDocument::addHighlights(int page, const std::vector<QRectF>& l
 void PdfAnnotationDocument::addFreeText(int page, const QString& text)
 {
     Poppler::Page& target = *m_pages.at(std::size_t(page));
+    const QSizeF pageSize = target.pageSizeF();
+    const QRectF bounds = annotation::freeTextBounds(pageSize);
     Poppler::TextAnnotation note(Poppler::TextAnnotation::InPlace);
-    note.setBoundary(annotation::freeTextBounds(target.pageSizeF()));
+    note.setBoundary(bounds);
     note.setContents(text);
-    // Poppler draws the text in this font and embeds it; characters the font
-    // lacks (Chinese in a Latin face) are drawn in a system font that has them.
-    QFont font(QGuiApplication::font().family());
-    font.setPointSizeF(freeTextPointSize);
-    note.setTextFont(font);
+    // No text font: Poppler would embed the whole font file, and a whole
+    // system font for the characters it lacks (Chinese in a Latin face),
+    // megabytes for a few words. The appearance below draws the text instead.
     note.setTextColor(freeTextColor);
     Poppler::Annotation::Style style;
     style.setColor(Qt::transparent);
     style.setWidth(0);
     note.setStyle(style);
     target.addAnnotation(&note);
+
+    const QSizeF box(bounds.width() * pageSize.width(), bounds.height() * pageSize.height());
+    const QPainterPath outline
+        = annotation::textOutline(text, QGuiApplication::font(), freeTextPointSize, box, freeTextMargin);
+    if (std::unique_ptr<PdfPathAppearance> appearance = PdfPathAppearance::make(outline, box, freeTextColor)) {
+        note.setAnnotationAppearance(appearance->appearance());
+        m_appearances.push_back(std::move(appearance));
+    }
 }
 
 QByteArray PdfAnnotationDocument::annotatedCopy() const

@@ -19,6 +19,8 @@ class Page;
 
 namespace quorrin {
 
+class PdfPathAppearance;
+
 // A PDF being annotated: its pages rendered, their words for text selection,
 // and the annotations added in memory until a copy is written. Built on
 // Poppler, which offers the pieces (text boxes, annotations, a writer that
@@ -41,7 +43,9 @@ public:
 
     // One highlight per line rectangle (page points), in translucent yellow.
     void addHighlights(int page, const std::vector<QRectF>& lineRects);
-    // A free-text note in red at 14 points, in the middle of the page.
+    // A free-text note in red at 14 points, in the middle of the page. Its
+    // characters are drawn as shapes: the copy grows by their outlines, not
+    // by the fonts they come from.
     void addFreeText(int page, const QString& text);
 
     // The document with every annotation added so far, as PDF bytes. Throws
@@ -52,6 +56,8 @@ private:
     PdfAnnotationDocument(QByteArray data, std::unique_ptr<Poppler::Document> document);
 
     QByteArray m_data; // the document reads from these bytes while it lives
+    // The notes' appearances are read from these while the document lives.
+    std::vector<std::unique_ptr<PdfPathAppearance>> m_appearances;
     std::unique_ptr<Poppler::Document> m_document;
     std::vector<std::unique_ptr<Poppler::Page>> m_pages;
     mutable std::map<int, std::vector<annotation::PageWord>> m_words;

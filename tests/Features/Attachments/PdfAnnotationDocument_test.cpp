@@ -3,7 +3,11 @@
 #include "Domain/AppError.h"
 #include "Features/Attachments/AttachmentFixtures.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <poppler-annotation.h>
@@ -97,6 +101,45 @@ TEST(PdfAnnotationDocumentTest, AFreeTextNoteInChineseIsDrawnInTheSavedCopy)
     const QRect box(int(bounds.left() * page.width()), int(bounds.top() * page.height()),
                     int(bounds.width() * page.width()), int(bounds.height() * page.height()));
     EXPECT_GT(reddishPixels(page, box), 100);
+}
+
+// Another program reading the saved copy draws the note's text, Chinese
+// included, in red inside the note's box; the copy grows by the shapes of
+// the note's characters, not by the fonts they come from.
+TEST(PdfAnnotationDocumentTest, AFreeTextNoteAddsLittleToTheCopyAndAnotherProgramDrawsIt)
+{
+    if (!hasChineseFont())
+        GTEST_SKIP() << "no font with Chinese glyphs installed";
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QByteArray original = testing::twoLinePdf();
+    for (const QString& text : {QStringLiteral("批注"), QStringLiteral("note A 批注"), QStringLiteral("note A")}) {
+        SCOPED_TRACE(text.toStdString());
+        std::unique_ptr<PdfAnnotationDocument> document = PdfAnnotationDocument::load(original);
+        ASSERT_TRUE(document);
+        document->addFreeText(0, text);
+        const QByteArray copy = document->annotatedCopy();
+        EXPECT_LE(copy.size() - original.size(), 100 * 1024);
+
+        QTemporaryDir directory;
+        const QString pdf = directory.filePath(QStringLiteral("copy.pdf"));
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(copy);
+        file.close();
+        const QString image = directory.filePath(QStringLiteral("page"));
+        ASSERT_EQ(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                               QStringLiteral("-singlefile"), pdf, image}),
+                  0);
+        const QImage page(image + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        const QRectF bounds = annotation::freeTextBounds(document->pageSize(0));
+        const QRect box(int(bounds.left() * page.width()), int(bounds.top() * page.height()),
+                        int(bounds.width() * page.width()), int(bounds.height() * page.height()));
+        EXPECT_GT(reddishPixels(page, box), 100);
+        EXPECT_EQ(reddishPixels(page, page.rect()), reddishPixels(page, box));
+    }
 }
 
 TEST(PdfAnnotationDocumentTest, BytesThatAreNoPdfLoadNothing)
