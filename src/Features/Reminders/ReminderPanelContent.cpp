@@ -5,6 +5,7 @@
 #include "Features/Reminders/ReminderPanelLayout.h"
 #include "Platform/ReducedMotion.h"
 #include "Platform/SystemAppearance.h"
+#include "Platform/TextFit.h"
 #include "Platform/TextStyleConversion.h"
 #include "Widgets/BusySpinner.h"
 #include "Widgets/MenuActionButton.h"
@@ -37,6 +38,9 @@ struct ReminderPanel::Shown {
 };
 
 namespace {
+
+// A status or error message is never longer than this.
+constexpr int maximumMessageLines = 3;
 
 QFont systemFont(double pointSize, QFont::Weight weight = QFont::Normal)
 {
@@ -237,7 +241,6 @@ void ReminderPanel::buildContent()
 
     m_messageLabel = label(m_column, 11);
     m_messageLabel->setWordWrap(true);
-    m_messageLabel->setMaximumHeight(3 * m_messageLabel->fontMetrics().lineSpacing() + 2);
     m_messageLabel->hide();
     column->addWidget(m_messageLabel);
 }
@@ -491,6 +494,9 @@ void ReminderPanel::showBusy(bool busy)
 void ReminderPanel::showMessage(const QString& message)
 {
     m_shown->message = message;
+    // At most three lines, as tall as the fonts drawing this message make them.
+    m_messageLabel->setMaximumHeight(
+        textfit::heightOfLines(message, m_messageLabel->font(), contentWidth, maximumMessageLines));
     m_messageLabel->setText(message);
     m_messageLabel->setVisible(!message.isEmpty());
     if (!message.isEmpty())

@@ -3,6 +3,7 @@
 #include "Editor/BlockEditor.h"
 #include "Editor/BlockTextView.h"
 #include "Persistence/StoreFixtures.h"
+#include "Platform/TextFit.h"
 #include "Windows/NoteWindowController.h"
 #include "Widgets/MenuActionButton.h"
 #include "Windows/StickyPanel.h"
@@ -49,11 +50,14 @@ protected:
         window->panel()->show();
     }
 
-    ReminderPanel* openPanel()
+    // `notice` is what the panel is told after a save about the delivery of
+    // notifications.
+    ReminderPanel* openPanel(std::optional<QString> notice = std::nullopt)
     {
         ReminderCallbacks callbacks;
         callbacks.authorize = [](std::function<void(bool)> answer) { answer(true); };
         callbacks.synchronize = [](std::function<void(std::optional<QString>)> answer) { answer(std::nullopt); };
+        callbacks.deliveryNotice = [notice] { return notice; };
         window->showReminder(todoID, callbacks);
         return dynamic_cast<ReminderPanel*>(window->reminderPanel());
     }
@@ -84,6 +88,23 @@ TEST_F(ReminderPanelWindowTest, ASavedReminderShowsAtOnceAndThePanelGoesAfterIts
     EXPECT_EQ(panel->messageLabel()->text(), QStringLiteral("已保存提醒"));
     EXPECT_TRUE(testing::eventually([&] { return window->reminderPanel() == nullptr; }));
     EXPECT_EQ(errors, 0);
+}
+
+// A notice of three lines of Chinese, drawn in a fallback font taller than
+// the panel's own, is shown whole inside the panel.
+TEST_F(ReminderPanelWindowTest, ANoticeOfThreeChineseLinesReadsWholeInsideThePanel)
+{
+    const QString notice
+        = QStringLiteral("已保存提醒。桌面通知暂不可用：通知服务运行后才会弹出；到时便笺中仍会响铃。请保持应用运行。");
+    ReminderPanel* panel = openPanel(notice);
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
+    QLabel* label = panel->messageLabel();
+    ASSERT_EQ(label->text(), notice);
+    ASSERT_TRUE(label->isVisible());
+    ASSERT_EQ(textfit::lineCount(notice, label->font(), label->width()), 3);
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_LE(label->mapTo(panel, QPoint(0, label->height())).y(), panel->height());
 }
 
 TEST_F(ReminderPanelWindowTest, AFailedStoreSaveLeavesTheReminderAsItWasAndThePanelOpenWithTheError)
