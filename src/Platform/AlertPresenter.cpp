@@ -1,6 +1,7 @@
 #include "Platform/AlertPresenter.h"
 
 #include "Platform/DialogPlacement.h"
+#include "Platform/MessageBoxFit.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +14,7 @@ void MessageBoxAlertPresenter::present(const QString& message, const QString& in
     box.setInformativeText(informativeText);
     // Alerts are about the window the user is working in, when there is one.
     placeInFrontOfNotes(box, QApplication::activeWindow());
+    fitMessageBox(box);
     box.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/DialogFolder.h"
 #include "Platform/DialogPlacement.h"
+#include "Platform/MessageBoxFit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -55,6 +56,7 @@ bool askDeletion(QWidget* window)
     QPushButton* remove = box.addButton(QStringLiteral("删除便笺"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
     box.setDefaultButton(remove);
+    fitMessageBox(box);
     box.exec();
     return box.clickedButton() == remove;
 }
