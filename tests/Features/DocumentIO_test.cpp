@@ -501,6 +501,37 @@ TEST(QtFileDialogsTest, OpenAndSavePanelsOpenWhereTheLastChoiceWasMade)
     EXPECT_EQ(openedIn, places.chosen.path());
 }
 
+enum class Gesture { OpenButton, TypedName, DoubleClick };
+
+// Picks `path` in an open file panel as a user would.
+void pick(QFileDialog& dialog, const QString& path, Gesture gesture)
+{
+    switch (gesture) {
+    case Gesture::OpenButton:
+        dialog.selectFile(path);
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+        return;
+    case Gesture::TypedName: {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(QFileInfo(path).fileName());
+        QTest::keyClick(name, Qt::Key_Return);
+        return;
+    }
+    case Gesture::DoubleClick: {
+        // In the file list shown (a list or a tree), once the panel has read the folder.
+        auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        if (!list->isVisible())
+            list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        const QModelIndex index = qobject_cast<QFileSystemModel*>(list->model())->index(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->visualRect(index).isValid(); }));
+        const QPoint point = list->visualRect(index).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+        return;
+    }
+    }
+}
+
 // The import panel as a user meets it: an RTFD is a folder, chosen as one
 // document whichever way the user picks it, while a plain folder is entered.
 TEST(QtFileDialogsTest, TheImportPanelChoosesAnRtfdAsOneDocumentAndEntersAPlainFolder)
@@ -509,72 +540,35 @@ TEST(QtFileDialogsTest, TheImportPanelChoosesAnRtfdAsOneDocumentAndEntersAPlainF
     writeFile(folder.filePath(QStringLiteral("letter.rtfd/TXT.rtf")), "{\\rtf1 hi}");
     writeFile(folder.filePath(QStringLiteral("drafts/plain.txt")), "hi");
     const QString bundle = folder.filePath(QStringLiteral("letter.rtfd"));
-
-    // Where the item is in the file list the panel shows (a list or a tree).
-    const auto shownRow = [](QFileDialog& dialog, const QString& path) {
-        QAbstractItemView* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-        if (!list->isVisible())
-            list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
-        auto* model = qobject_cast<QFileSystemModel*>(list->model());
-        const QModelIndex index = model->index(path);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list->visualRect(index).isValid(); }));
-        return std::pair{list, list->visualRect(index).center()};
-    };
-    // A press and release, then the second press the system reports as a double click.
-    const auto doubleClick = [](QAbstractItemView* list, const QPoint& point) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
-    };
-    struct Way {
+    const QString drafts = folder.filePath(QStringLiteral("drafts"));
+    const struct {
         const char* name;
         QString item;
-        std::function<void(QFileDialog&, const QString&)> choose;
+        Gesture gesture;
         QStringList chosen;
-        QString shownAfter; // the folder the panel shows when it is still open
+        QString stillShowing; // the folder a panel left open shows
+    } ways[] = {
+        {"selected, then the open button", bundle, Gesture::OpenButton, {bundle}, {}},
+        {"its name typed, then Return", bundle, Gesture::TypedName, {bundle}, {}},
+        {"double-clicked in the list", bundle, Gesture::DoubleClick, {bundle}, {}},
+        {"a plain folder double-clicked", drafts, Gesture::DoubleClick, {}, drafts},
     };
-    const Way ways[] = {
-        {"selected, then the open button", bundle,
-         [](QFileDialog& dialog, const QString& item) {
-             dialog.selectFile(item);
-             dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
-         },
-         {bundle}, {}},
-        {"its name typed, then Return", bundle,
-         [](QFileDialog& dialog, const QString& item) {
-             auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-             name->setText(QFileInfo(item).fileName());
-             QTest::keyClick(name, Qt::Key_Return);
-         },
-         {bundle}, {}},
-        {"double-clicked in the list", bundle,
-         [&](QFileDialog& dialog, const QString& item) {
-             const auto [list, point] = shownRow(dialog, item);
-             doubleClick(list, point);
-         },
-         {bundle}, {}},
-        {"a plain folder double-clicked", folder.filePath(QStringLiteral("drafts")),
-         [&](QFileDialog& dialog, const QString& item) {
-             const auto [list, point] = shownRow(dialog, item);
-             doubleClick(list, point);
-         },
-         {}, folder.filePath(QStringLiteral("drafts"))},
-    };
-    for (const Way& way : ways) {
+    for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         QtFileDialogs dialogs(std::make_shared<DialogFolder>(folder.path()));
-        QString shownAfter;
+        QString stillShowing;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_TRUE(dialog);
-            way.choose(*dialog, way.item);
+            pick(*dialog, way.item, way.gesture);
             // A panel the choice did not close is still waiting: it is cancelled.
             if (dialog->isVisible()) {
-                shownAfter = dialog->directory().absolutePath();
+                stillShowing = dialog->directory().absolutePath();
                 dialog->reject();
             }
         });
         EXPECT_EQ(dialogs.askOpenPaths(nullptr, DocumentIO::importRequest()), way.chosen);
-        EXPECT_EQ(shownAfter, way.shownAfter);
+        EXPECT_EQ(stillShowing, way.stillShowing);
     }
 }
 

@@ -1,12 +1,8 @@
 #include "Platform/AlertPresenter.h"
 
-#include <gtest/gtest.h>
+#include "Support/MessageBoxLook.h"
 
-#include <QApplication>
-#include <QFontMetrics>
-#include <QLabel>
-#include <QMessageBox>
-#include <QTimer>
+#include <gtest/gtest.h>
 
 namespace quorrin {
 namespace {
@@ -27,28 +23,14 @@ TEST(MessageBoxFitTest, AnAlertIsWideEnoughForItsExplanationToReadOverTwoLines)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        int width = 0;
-        int lines = 0;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            width = box->width();
-            if (const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-                const QFontMetrics metrics(text->font());
-                const int line = metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::TextWordWrap, text->text()).height();
-                const int shown = metrics.boundingRect(QRect(0, 0, text->contentsRect().width(), 10000),
-                                                       Qt::TextWordWrap, text->text())
-                                      .height();
-                lines = (shown + line / 2) / line;
-            }
-            box->reject();
-        });
+        testing::MessageBoxLook look;
+        testing::lookAtMessageBox(look);
         MessageBoxAlertPresenter().present(QStringLiteral("无法保存"), c.explanation);
-        EXPECT_GE(width, 300);
-        EXPECT_LT(width, 700);
-        EXPECT_GE(lines, 1);
-        EXPECT_EQ(lines <= 2, c.twoLinesAtMost) << lines;
+        ASSERT_TRUE(look.shown);
+        EXPECT_GE(look.width, 300);
+        EXPECT_LT(look.width, 700);
+        EXPECT_TRUE(look.explanationWhole);
+        EXPECT_EQ(look.explanationLines <= 2, c.twoLinesAtMost) << look.explanationLines;
     }
 }
 

@@ -3,14 +3,13 @@
 #include "Platform/DialogFolder.h"
 #include "Platform/WindowLevel.h"
 #include "Support/FileDialogAnswer.h"
+#include "Support/MessageBoxLook.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -60,33 +59,13 @@ TEST(NoteDialogs, TheDeletionQuestionIsWideAndItsExplanationReadsOverTwoLines)
 {
     QWidget note;
     note.show();
-    int width = 0;
-    int height = 0;
-    int needed = 0;
-    int oneLine = 0;
-    int wrapped = 0;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        width = box->width();
-        if (const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-            height = text->height();
-            needed = text->heightForWidth(text->width());
-            // As the label's font draws the text: on one line, and wrapped as shown.
-            const QFontMetrics metrics(text->font());
-            oneLine = metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::TextWordWrap, text->text()).height();
-            wrapped = metrics.boundingRect(QRect(0, 0, text->contentsRect().width(), 10000), Qt::TextWordWrap,
-                                           text->text())
-                          .height();
-        }
-        box->reject();
-    });
+    testing::MessageBoxLook look;
+    testing::lookAtMessageBox(look);
     EXPECT_FALSE(notedialogs::askDeletion(&note));
-    EXPECT_GE(width, 300);
-    ASSERT_GT(oneLine, 0);
-    EXPECT_GE(height, needed);
-    EXPECT_LT(wrapped, 5 * oneLine / 2);
+    ASSERT_TRUE(look.shown);
+    EXPECT_GE(look.width, 300);
+    EXPECT_TRUE(look.explanationWhole);
+    EXPECT_EQ(look.explanationLines, 2);
 }
 
 // Without a compositor the paper shows opaque whatever the slider says: the
