@@ -44,7 +44,6 @@ QPainterPath textOutline(const QString& text, const QFont& font, double pointSiz
     layout.endLayout();
 
     QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
     for (int index = 0; index < shown; ++index) {
         for (const QGlyphRun& run : layout.lineAt(index).glyphRuns()) {
             const QRawFont raw = run.rawFont();
