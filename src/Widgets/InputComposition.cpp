@@ -69,8 +69,7 @@ bool InputComposition::eventFilter(QObject* watched, QEvent* event)
     const auto* input = static_cast<const QInputMethodEvent*>(event);
     const bool wasComposing = !preedit().isEmpty();
     m_preedit = input->preeditString();
-    const bool cancelled = wasComposing && input->preeditString().isEmpty() && input->commitString().isEmpty()
-        && input->replacementLength() == 0;
+    const bool cancelled = wasComposing && input->preeditString().isEmpty() && input->commitString().isEmpty();
     if (cancelled) {
         // After the event is handled: the input method is still in the
         // middle of sending it.

@@ -102,7 +102,7 @@ TEST_F(CompositionTest, ComposingOverASelectionIsOneUndoStep)
     }
 }
 
-TEST_F(CompositionTest, TypingAfterTheCommitAndACancelledCompositionAreStepsOfTheirOwn)
+TEST_F(CompositionTest, WhatFollowsTheCommitAndADeletionBeforeComposingAreStepsOfTheirOwn)
 {
     ASSERT_NO_FATAL_FAILURE(openActive(QStringLiteral("note one")));
     select(5, 8);
@@ -115,6 +115,13 @@ TEST_F(CompositionTest, TypingAfterTheCommitAndACancelledCompositionAreStepsOfTh
     EXPECT_EQ(storedText(), QStringLiteral("note 好"));
     ASSERT_TRUE(editor->undo());
     EXPECT_EQ(storedText(), QStringLiteral("note one"));
+
+    select(5, 8);
+    QTest::keyClick(editor->textView(), Qt::Key_Delete);
+    input->compose(QStringLiteral("hao"));
+    input->choose(QStringLiteral("好"));
+    ASSERT_TRUE(editor->undo());
+    EXPECT_EQ(storedText(), QStringLiteral("note "));
 }
 
 TEST_F(CompositionTest, TheFormatBarKeepsOutOfTheWayWhileComposing)
