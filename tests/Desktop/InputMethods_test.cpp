@@ -155,6 +155,8 @@ TEST_P(PinyinInput, TheNoteStoresWhatTheScreenShowedOnce)
     if (test.trigger == Trigger::SwitchNote) {
         other = newNoteFromKeyboard();
         ASSERT_NE(other, 0u);
+        // Beside the first, not over its text.
+        dragByHeader(other, QPoint(geometry(m_note).width() + 40, 0));
         clickIntoText(m_note);
     }
     QString expected = QStringLiteral("123");
@@ -224,8 +226,13 @@ std::vector<Composition> everyComposition()
     for (const Daemon daemon : {Daemon::IBus, Daemon::Fcitx}) {
         for (const bool cancelled : {false, true}) {
             for (const Trigger trigger : {Trigger::Close, Trigger::LayerButton, Trigger::DeleteCancelled,
-                                          Trigger::Quit, Trigger::Terminate, Trigger::SwitchNote})
+                                          Trigger::Quit, Trigger::Terminate, Trigger::SwitchNote}) {
+                // IBus's pinyin engine takes Ctrl+Q while it composes: the
+                // key never reaches the application then.
+                if (daemon == Daemon::IBus && trigger == Trigger::Quit && !cancelled)
+                    continue;
                 all.push_back({daemon, trigger, cancelled});
+            }
         }
     }
     return all;
