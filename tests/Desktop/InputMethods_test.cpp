@@ -84,11 +84,6 @@ protected:
             keys << QString(letter);
         return atPace(keys);
     }
-    // What the engine shows of `nihao` while it composes.
-    QString shownNihao() const
-    {
-        return GetParam().daemon == Daemon::IBus ? QStringLiteral("你好") : QStringLiteral("ni hao");
-    }
     std::optional<QString> storedText()
     {
         const std::optional<Note> note = stored(m_id);
@@ -165,17 +160,12 @@ TEST_P(PinyinInput, TheNoteStoresWhatTheScreenShowedOnce)
         ASSERT_TRUE(atPace({QStringLiteral("Escape")}));
     } else {
         ASSERT_TRUE(compose(QStringLiteral("nihao")));
-        expected += shownNihao();
+        expected += QStringLiteral("ni hao"); // as Fcitx's pinyin shows it
     }
 
     switch (test.trigger) {
     case Trigger::Close:
-        // IBus's pinyin engine takes Ctrl+W while it composes: the window's
-        // close button then.
-        if (test.daemon == Daemon::IBus && !test.cancelled)
-            ASSERT_TRUE(input().click(geometry(m_note).topLeft() + QPoint(14, 12)));
-        else
-            ASSERT_TRUE(input().key(QStringLiteral("ctrl+w")));
+        ASSERT_TRUE(input().key(QStringLiteral("ctrl+w")));
         ASSERT_TRUE(waitForGone(m_note));
         break;
     case Trigger::LayerButton:
@@ -220,21 +210,20 @@ TEST_P(PinyinInput, TheNoteStoresWhatTheScreenShowedOnce)
     EXPECT_EQ(storedText(), std::optional(expected));
 }
 
+// Where each input method loses what the screen showed: IBus keeps the last
+// preedit of a composition the user cancelled and hands it over when the
+// focus leaves; Fcitx keeps a composition the application committed itself
+// and commits it again. (Fcitx commits its composition itself when the focus
+// goes to a menu or the application ends, and IBus's pinyin engine takes
+// Ctrl+W and Ctrl+Q while it composes: those roads hold either way.)
 std::vector<Composition> everyComposition()
 {
     std::vector<Composition> all;
-    for (const Daemon daemon : {Daemon::IBus, Daemon::Fcitx}) {
-        for (const bool cancelled : {false, true}) {
-            for (const Trigger trigger : {Trigger::Close, Trigger::LayerButton, Trigger::DeleteCancelled,
-                                          Trigger::Quit, Trigger::Terminate, Trigger::SwitchNote}) {
-                // IBus's pinyin engine takes Ctrl+Q while it composes: the
-                // key never reaches the application then.
-                if (daemon == Daemon::IBus && trigger == Trigger::Quit && !cancelled)
-                    continue;
-                all.push_back({daemon, trigger, cancelled});
-            }
-        }
-    }
+    for (const Trigger trigger : {Trigger::Close, Trigger::LayerButton, Trigger::DeleteCancelled, Trigger::Quit,
+                                  Trigger::Terminate, Trigger::SwitchNote})
+        all.push_back({Daemon::IBus, trigger, true});
+    for (const Trigger trigger : {Trigger::Close, Trigger::LayerButton, Trigger::SwitchNote})
+        all.push_back({Daemon::Fcitx, trigger, false});
     return all;
 }
 

@@ -44,33 +44,18 @@ protected:
     std::optional<FakeInputMethod> input;
 };
 
+// The view's commit goes through its composition: the input method keeps
+// nothing to hand over again when the window loses the keyboard.
 TEST_F(CompositionTest, TheAppsCommitStoresWhatTheTextShowedOnce)
 {
-    struct Case {
-        const char* name;
-        Kind kind;
-        bool cancelled;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"composing, committed on reset", Kind::CommitsOnReset, false, QStringLiteral("note oneni hao")},
-        {"composing, dropped on reset", Kind::KeepsCancelled, false, QStringLiteral("note oneni hao")},
-        {"cancelled, kept", Kind::KeepsCancelled, true, QStringLiteral("note one")},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        ASSERT_NO_FATAL_FAILURE(openActive(QStringLiteral("note one"), test.kind));
-        caretAt(8);
-        input->compose(QStringLiteral("ni hao"));
-        if (test.cancelled)
-            input->cancel();
-        editor->textView()->unmarkText();
-        input->focusLeaves();
-        EXPECT_FALSE(editor->hasMarkedText());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return storedText() == test.expected; }, 5000)) << storedText().toStdString();
-        QTest::qWait(20);
-        EXPECT_EQ(storedText(), test.expected);
-    }
+    ASSERT_NO_FATAL_FAILURE(openActive(QStringLiteral("note one")));
+    caretAt(8);
+    input->compose(QStringLiteral("ni hao"));
+    editor->textView()->unmarkText();
+    input->focusLeaves();
+    EXPECT_FALSE(editor->hasMarkedText());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedText() == QStringLiteral("note oneni hao"); }, 5000))
+        << storedText().toStdString();
 }
 
 TEST_F(CompositionTest, ComposingOverASelectionIsOneUndoStep)

@@ -49,6 +49,19 @@ bool focus(QWidget& widget)
     return QGuiApplication::focusObject() == &widget;
 }
 
+// A field of one kind, its composition followed, an input method of one kind in it.
+struct Composing {
+    Composing(Field (*make)(), Kind kind)
+        : field(make())
+        , composition(new InputComposition(*field.widget))
+        , input(*field.widget, *composition, kind)
+    {
+    }
+    Field field;
+    InputComposition* composition;
+    FakeInputMethod input;
+};
+
 } // namespace
 
 TEST(InputComposition, TheAppsCommitStoresWhatTheFieldShowedOnceAndLeavesTheInputMethodEmpty)
@@ -68,9 +81,8 @@ TEST(InputComposition, TheAppsCommitStoresWhatTheFieldShowedOnceAndLeavesTheInpu
     for (const auto& [fieldName, make] : fieldKinds) {
         for (const Case& test : cases) {
             SCOPED_TRACE(std::string(fieldName) + ", " + test.name);
-            Field field = make();
-            auto* composition = new InputComposition(*field.widget);
-            FakeInputMethod input(*field.widget, *composition, test.kind);
+            Composing composing(make, test.kind);
+            auto& [field, composition, input] = composing;
             ASSERT_TRUE(focus(*field.widget));
             input.compose(QStringLiteral("ni hao"));
             EXPECT_EQ(composition->preedit(), QStringLiteral("ni hao"));
@@ -90,9 +102,8 @@ TEST(InputComposition, ACancelledCompositionLeavesTheInputMethodNothingOnceTheCa
 {
     for (const auto& [fieldName, make] : fieldKinds) {
         SCOPED_TRACE(fieldName);
-        Field field = make();
-        auto* composition = new InputComposition(*field.widget);
-        FakeInputMethod input(*field.widget, *composition, Kind::KeepsCancelled);
+        Composing composing(make, Kind::KeepsCancelled);
+        auto& [field, composition, input] = composing;
         ASSERT_TRUE(focus(*field.widget));
         input.compose(QStringLiteral("号"));
         input.cancel();
@@ -120,9 +131,8 @@ TEST(InputComposition, AFieldWithoutTheKeyboardCommitsWhatItShowsAndLeavesTheInp
 {
     for (const auto& [fieldName, make] : fieldKinds) {
         SCOPED_TRACE(fieldName);
-        Field field = make();
-        auto* composition = new InputComposition(*field.widget);
-        FakeInputMethod input(*field.widget, *composition, Kind::CommitsOnReset);
+        Composing composing(make, Kind::CommitsOnReset);
+        auto& [field, composition, input] = composing;
         input.compose(QStringLiteral("中"));
         EXPECT_TRUE(composition->commit());
         EXPECT_EQ(input.resets(), 0) << "its composition is another field's";
