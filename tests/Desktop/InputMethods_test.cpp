@@ -213,16 +213,17 @@ TEST_P(PinyinInput, TheNoteStoresWhatTheScreenShowedOnce)
 // Where each input method loses what the screen showed: IBus keeps the last
 // preedit of a composition the user cancelled and hands it over when the
 // focus leaves; Fcitx keeps a composition the application committed itself
-// and commits it again. (Fcitx commits its composition itself when the focus
-// goes to a menu or the application ends, and IBus's pinyin engine takes
-// Ctrl+W and Ctrl+Q while it composes: those roads hold either way.)
+// and commits it again while the window keeps the keyboard. (Fcitx commits
+// its composition itself when the focus goes to a menu or another note or the
+// application ends, and IBus's pinyin engine takes Ctrl+W and Ctrl+Q while it
+// composes: those roads hold either way.)
 std::vector<Composition> everyComposition()
 {
     std::vector<Composition> all;
     for (const Trigger trigger : {Trigger::Close, Trigger::LayerButton, Trigger::DeleteCancelled, Trigger::Quit,
                                   Trigger::Terminate, Trigger::SwitchNote})
         all.push_back({Daemon::IBus, trigger, true});
-    for (const Trigger trigger : {Trigger::Close, Trigger::LayerButton, Trigger::SwitchNote})
+    for (const Trigger trigger : {Trigger::Close, Trigger::LayerButton})
         all.push_back({Daemon::Fcitx, trigger, false});
     return all;
 }
