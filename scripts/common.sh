@@ -17,6 +17,9 @@ QUORRIN_PACKAGES=(
   # The window managers of the other common desktops, on X11 and (through
   # XWayland) on Wayland.
   mutter kwin-x11 kwin-wayland xfwm4 xwayland
+  # The input methods Chinese is typed with: IBus with its pinyin engine,
+  # Fcitx5 with its Chinese addons and its Qt 6 module.
+  ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6
   # A system tray that starts after the application.
   trayer
   # The desktop's own checks of the installed entry and icon.

@@ -99,6 +99,9 @@ public:
     // write-back is written back (after the last part, for a long text
     // still coming in parts), and the format bar goes.
     void endEditing(Qt::FocusReason reason);
+    // An input method began or ended a composition: formatting cannot apply
+    // to one, so the format bar keeps out of its way while it lasts.
+    void followComposition();
     ChangeResult change(const QString& actionName, const Mutation& mutation);
     void focus(const QUuid& blockID, bool remarks = false);
     std::optional<QUuid> currentBlock() const;
@@ -244,6 +247,8 @@ public:
     // Opens the note's find and replace bar with the caret in its search field.
     void showFindBar();
     FindReplaceBar* findBar();
+    // The find bar when it was ever opened; null otherwise.
+    FindReplaceBar* builtFindBar() const { return m_findBar; }
     // The text searched: every run, one line break after each (what is
     // still to show is shown first).
     QString searchableText();

@@ -129,6 +129,14 @@ void BlockEditor::ownHideFormatBar()
     m_formatSuppressed = false;
 }
 
+void BlockEditor::followComposition()
+{
+    if (hasMarkedText())
+        call(hideFormatBar);
+    else
+        call(scheduleFormatBar);
+}
+
 TextAttributes BlockEditor::formatAttributes() const
 {
     const QTextCursor cursor = m_textView->textCursor();

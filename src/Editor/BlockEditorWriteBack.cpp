@@ -350,6 +350,9 @@ void BlockEditor::onContentsChange(int position, int removed, int added)
         if (step.removed.string().contains(lineBreak) || step.inserted.string().contains(lineBreak))
             step = wholeParagraphs(step, m_mirror->text());
         step.position = editortext::storedPosition(m_mirror->text().string(), step.position);
+        // The change is reported once the input method's event is handled,
+        // its composition already in place.
+        step.awaitsComposition = removedLength > 0 && addedLength == 0 && hasMarkedText();
         m_history->push(new TextEditCommand(this, std::move(step)));
     }
     noteLinkScan(at, at + addedLength);

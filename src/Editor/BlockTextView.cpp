@@ -9,8 +9,6 @@
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QInputMethodEvent>
@@ -52,6 +50,7 @@ bool typesText(const QKeyEvent* event)
 
 BlockTextView::BlockTextView(QWidget* parent)
     : QTextEdit(parent)
+    , m_composition(new InputComposition(*this))
 {
     setAcceptRichText(true);
     setUndoRedoEnabled(false); // the editor's history holds text edits too
@@ -80,13 +79,8 @@ QPointF BlockTextView::contentPoint(QPoint viewportPoint) const
 
 void BlockTextView::unmarkText()
 {
-    QGuiApplication::inputMethod()->commit();
-    const QString composing = textCursor().block().layout()->preeditAreaText();
-    if (composing.isEmpty())
+    if (!m_composition->commit())
         return;
-    QInputMethodEvent commit;
-    commit.setCommitString(composing);
-    inputMethodEvent(&commit);
     QTimer::singleShot(0, this, [this] {
         if (editor)
             editor->flush();
@@ -265,6 +259,14 @@ bool BlockTextView::viewportEvent(QEvent* event)
 }
 
 void BlockTextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    const bool wasComposing = !m_composition->preedit().isEmpty();
+    composeText(event);
+    if (editor && wasComposing != !m_composition->preedit().isEmpty())
+        editor->followComposition();
+}
+
+void BlockTextView::composeText(QInputMethodEvent* event)
 {
     const bool starts = !event->preeditString().isEmpty() || !event->commitString().isEmpty();
     if (starts) {

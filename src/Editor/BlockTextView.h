@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Widgets/FileDropRouter.h"
+#include "Widgets/InputComposition.h"
 
 #include <QPointer>
 #include <QTextEdit>
@@ -38,9 +39,11 @@ public:
 
     // The point of the content (document coordinates) under a viewport point.
     QPointF contentPoint(QPoint viewportPoint) const;
-    // Commits an input-method composition in progress; the text is written
-    // back on the next turn of the event loop.
+    // Commits an input-method composition in progress as shown, once, and
+    // leaves the input method with none; the text is written back on the
+    // next turn of the event loop. Nothing without a composition shown.
     void unmarkText();
+    InputComposition& composition() { return *m_composition; }
     // The Format menu's strikethrough: strikes the selection through, or
     // takes the strike away when its first character is struck; one undo
     // step. Nothing without a selection.
@@ -81,6 +84,8 @@ private:
     void leaveFileDrag(QDragLeaveEvent* event);
     void dropFiles(QDropEvent* event);
 
+    // The input method's text goes in; over a selection it replaces it.
+    void composeText(QInputMethodEvent* event);
     // Text typed into an image's or PDF's line goes to a new paragraph below it.
     bool moveOffAttachment();
     // Text typed into the empty line after the final line break takes the
@@ -98,6 +103,7 @@ private:
     // A link under the resting pointer shows the hand: Ctrl+click opens it.
     void followLinkPointer(QPoint viewportPoint, Qt::MouseButtons buttons);
     bool m_pointerOnLink = false;
+    InputComposition* m_composition;
 };
 
 } // namespace quorrin

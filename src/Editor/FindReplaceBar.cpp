@@ -2,6 +2,7 @@
 
 #include "Editor/BlockEditor.h"
 #include "Editor/BlockTextView.h"
+#include "Widgets/InputComposition.h"
 
 #include <QGridLayout>
 #include <QKeySequence>
@@ -80,6 +81,8 @@ FindReplaceBar::FindReplaceBar(BlockEditor* editor, QWidget* parent)
 
     m_find->installEventFilter(this);
     m_replace->installEventFilter(this);
+    m_findComposition = new InputComposition(*m_find);
+    m_replaceComposition = new InputComposition(*m_replace);
     hide();
 }
 
@@ -102,10 +105,17 @@ void FindReplaceBar::open()
     search(true);
 }
 
+void FindReplaceBar::commitPendingInput()
+{
+    m_findComposition->commit();
+    m_replaceComposition->commit();
+}
+
 void FindReplaceBar::close()
 {
     if (isHidden())
         return;
+    commitPendingInput();
     hide();
     m_matches.clear();
     if (m_editor) {

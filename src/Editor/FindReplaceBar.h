@@ -16,6 +16,7 @@ class QPushButton;
 namespace quorrin {
 
 class BlockEditor;
+class InputComposition;
 
 // The find and replace bar of one note: searches the note's shown text as
 // the user types, steps through the matches, and replaces one or all of them
@@ -29,6 +30,9 @@ public:
     // selection of the note becomes the text searched for.
     void open();
     void close();
+    // Commits what an input method composes in either field, as the field
+    // shows it, and leaves the input method with no composition.
+    void commitPendingInput();
 
     void findNext();
     void findPrevious();
@@ -58,6 +62,8 @@ private:
     QPointer<BlockEditor> m_editor;
     QLineEdit* m_find = nullptr;
     QLineEdit* m_replace = nullptr;
+    InputComposition* m_findComposition = nullptr;
+    InputComposition* m_replaceComposition = nullptr;
     QAbstractButton* m_matchCase = nullptr;
     QLabel* m_counter = nullptr;
     std::vector<TextMatch> m_matches;

@@ -5,6 +5,13 @@ namespace quorrin {
 bool mergeTyping(TextEdit& edit, const TextEdit& next)
 {
     const auto hasBreak = [](const AttributedString& text) { return text.string().contains(QLatin1Char('\n')); };
+    // The edit proper ends before the tail, where the composition stood.
+    if (edit.awaitsComposition && next.removed.isEmpty() && !next.inserted.isEmpty() && !hasBreak(next.inserted)
+        && next.position == edit.position + edit.inserted.length() - edit.tail) {
+        edit.inserted.replace(edit.inserted.length() - edit.tail, 0, next.inserted);
+        edit.awaitsComposition = false;
+        return true;
+    }
     if (hasBreak(next.inserted) || hasBreak(next.removed) || hasBreak(edit.inserted) || hasBreak(edit.removed))
         return false;
     const bool typing = edit.removed.isEmpty() && next.removed.isEmpty() && !next.inserted.isEmpty()

@@ -4,6 +4,7 @@
 #include "Domain/RichText.h"
 #include "Editor/BlockEditor.h"
 #include "Editor/BlockTextView.h"
+#include "Editor/FindReplaceBar.h"
 #include "Editor/ScrollOverflowHint.h"
 #include "Editor/TextFormatPanel.h"
 #include "Editor/TextDocumentConversion.h"
@@ -384,9 +385,12 @@ void NoteWindowController::commitPendingInput()
 {
     if (m_titleLabel->isEditing()) {
         // Leaving the field ends the edit, which stores the title.
+        m_titleLabel->commitComposition();
         m_editor->textView()->setFocus();
         m_titleLabel->endEditing();
     }
+    if (FindReplaceBar* findBar = m_editor->builtFindBar())
+        findBar->commitPendingInput();
     m_editor->textView()->unmarkText();
     // A window whose text is as it was shown, or as typing last wrote it
     // back, has nothing to write back: with many notes, quitting then reads

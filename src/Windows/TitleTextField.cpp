@@ -1,6 +1,7 @@
 #include "Windows/TitleTextField.h"
 
 #include "Editor/TextDocumentConversion.h"
+#include "Widgets/InputComposition.h"
 #include "Windows/TitleTypingHistory.h"
 
 #include <QFocusEvent>
@@ -18,6 +19,7 @@ namespace quorrin {
 TitleTextField::TitleTextField(QWidget* parent)
     : QTextEdit(parent)
     , typing_(new TitleTypingHistory(*document(), this))
+    , composition_(new InputComposition(*this))
 {
     setFrameShape(QFrame::NoFrame);
     setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -44,6 +46,11 @@ void TitleTextField::endEditing()
 {
     if (hasFocus())
         clearFocus();
+}
+
+void TitleTextField::commitComposition()
+{
+    composition_->commit();
 }
 
 AttributedString TitleTextField::attributedValue() const

@@ -13,6 +13,7 @@
 
 namespace quorrin {
 
+class InputComposition;
 class TitleTypingHistory;
 
 // The note's name: a borderless, single-line rich-text field on the header.
@@ -30,6 +31,10 @@ public:
     bool isEditing() const { return editing_; }
     // Ends editing: the focus leaves the field.
     void endEditing();
+    // Commits what an input method composes in the field, as the field
+    // shows it, and leaves the input method with no composition.
+    void commitComposition();
+    InputComposition& composition() { return *composition_; }
 
     AttributedString attributedValue() const;
     // Setting the value the field shows already (as last set, and not
@@ -83,6 +88,7 @@ private:
     void leave();
 
     TitleTypingHistory* typing_;
+    InputComposition* composition_;
     bool editing_ = false;
     bool settingValue_ = false;
     // The value last set, until anything else changes the field's text.

@@ -36,6 +36,8 @@ public:
     bool screenshot(const QString& path) const;
     // What the notification monitor saw so far, as dbus-monitor wrote it.
     QString busLog() const;
+    // Waits until a program on the session bus took the name.
+    bool waitForBusName(const QString& name, std::chrono::milliseconds timeout);
 
 private:
     explicit DesktopSession(WindowManager manager)
@@ -49,7 +51,6 @@ private:
     bool startWindowManager(QString& why);
     bool startCompositor(QString& why);
     bool waitUntilManaging(QString& why);
-    bool waitForBusName(const QString& name, std::chrono::milliseconds timeout);
     bool startNotificationDaemon(QString& why);
 
     WindowManager m_manager;

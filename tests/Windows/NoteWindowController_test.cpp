@@ -10,6 +10,7 @@
 #include "Windows/StickyPanel.h"
 #include "Windows/TitleTextField.h"
 #include "Windows/WindowGeometry.h"
+#include "Support/FakeInputMethod.h"
 #include "Support/RecordingNoteWindowHost.h"
 
 #include <gtest/gtest.h>
@@ -499,6 +500,33 @@ TEST_F(NoteWindowControllerTest, CommittingWritesBackWhatWasComposedSinceTheNote
 
 namespace quorrin {
 namespace {
+
+// The title's composition is committed as shown, once, and a cancelled one
+// is not brought back when the field loses the keyboard.
+TEST_F(NoteWindowControllerTest, CommittingStoresWhatTheTitleShowedOnce)
+{
+    using testing::FakeInputMethod;
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "composing");
+        const Note note = addNote(noteWithText(QStringLiteral("body")));
+        auto controller = open(note);
+        controller->panel()->show();
+        controller->panel()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel()));
+
+        TitleTextField* title = controller->titleField();
+        title->setFocus();
+        ASSERT_TRUE(title->isEditing());
+        FakeInputMethod titleInput(*title, title->composition(), FakeInputMethod::Kind::KeepsCancelled);
+        titleInput.compose(QStringLiteral("ni hao"));
+        if (cancelled)
+            titleInput.cancel();
+        controller->commitPendingInput();
+        titleInput.focusLeaves();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(store->note(note.id)->title(), cancelled ? Note::untitled : QStringLiteral("ni hao"));
+    }
+}
 
 TEST_F(NoteWindowControllerTest, CtrlBFormatsTheBodyAsOneStepAndTheTitleWithoutAny)
 {

@@ -1,0 +1,234 @@
+#include "Desktop/DesktopTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <thread>
+
+namespace quorrin::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The input methods our users compose Chinese with, each run by the case on
+// its private desktop with its pinyin engine active.
+enum class Daemon { IBus, Fcitx };
+
+// What the application is asked to do while a composition is open.
+enum class Trigger { Close, LayerButton, DeleteCancelled, Quit, Terminate, SwitchNote };
+
+struct Composition {
+    Daemon daemon;
+    Trigger trigger;
+    bool cancelled; // the user took the composition back (Escape) first
+};
+
+std::string nameOf(const ::testing::TestParamInfo<Composition>& info)
+{
+    static const char* const daemons[] = {"IBus", "Fcitx"};
+    static const char* const triggers[] = {"Close", "LayerButton", "DeleteCancelled", "Quit", "Terminate",
+                                           "SwitchNote"};
+    return std::string(daemons[int(info.param.daemon)]) + triggers[int(info.param.trigger)]
+        + (info.param.cancelled ? "AfterCancel" : "");
+}
+
+// Whatever the application does to a composition in progress, the note
+// stores what the screen showed — the composed text once, never a cancelled
+// preedit — and the input method is left with nothing that comes back later.
+class PinyinInput : public DesktopTest, public ::testing::WithParamInterface<Composition> {
+protected:
+    void prepare(QuorrinApp& app) override
+    {
+        const bool ibus = GetParam().daemon == Daemon::IBus;
+        const QString daemon = ibus ? QStringLiteral("ibus-daemon") : QStringLiteral("fcitx5");
+        if (QStandardPaths::findExecutable(daemon).isEmpty()) {
+            m_missing = daemon.toStdString() + " is not installed";
+            return;
+        }
+        m_started = ibus ? startIBus() : startFcitx();
+        app.setEnvironment(QStringLiteral("QT_IM_MODULE"), ibus ? QStringLiteral("ibus") : QStringLiteral("fcitx"));
+    }
+
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!m_missing.empty())
+            GTEST_SKIP() << m_missing;
+        ASSERT_TRUE(m_started) << "the input method did not start";
+        m_note = firstNoteWindow();
+        m_id = app().noteOf(m_note);
+        clickIntoText(m_note);
+        // Digits pass through a pinyin engine as they are.
+        ASSERT_TRUE(atPace({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        ASSERT_TRUE(waitForStored(m_id, [](const Note& note) { return blockTexts(note) == QStringList{"123"}; }))
+            << "the input method does not reach the note";
+    }
+
+    // Keys a person presses, a moment apart: an input method answers each in turn.
+    bool atPace(const QStringList& keys)
+    {
+        for (const QString& key : keys) {
+            if (!input().key(key))
+                return false;
+            std::this_thread::sleep_for(400ms);
+        }
+        return true;
+    }
+    bool compose(const QString& pinyin)
+    {
+        QStringList keys;
+        for (const QChar letter : pinyin)
+            keys << QString(letter);
+        return atPace(keys);
+    }
+    std::optional<QString> storedText()
+    {
+        const std::optional<Note> note = stored(m_id);
+        return note ? std::optional(blockTexts(*note).join(u'|')) : std::nullopt;
+    }
+
+    WindowId m_note = 0;
+    QUuid m_id;
+
+private:
+    bool startIBus()
+    {
+        const QProcessEnvironment& environment = session().environment();
+        const QString logs = session().directory() + QStringLiteral("/ibus");
+        if (!m_daemon.start(QStringLiteral("ibus-daemon"),
+                            {QStringLiteral("--panel=disable"), QStringLiteral("--emoji-extension=disable"),
+                             QStringLiteral("--replace")},
+                            environment, logs + QStringLiteral(".log"), logs + QStringLiteral(".err")))
+            return false;
+        // The engine is chosen once the daemon answers.
+        return waitFor(
+            [&] {
+                runTool(QStringLiteral("ibus"), {QStringLiteral("engine"), QStringLiteral("libpinyin")}, environment);
+                const std::optional<QByteArray> engine
+                    = runTool(QStringLiteral("ibus"), {QStringLiteral("engine")}, environment);
+                return engine && engine->trimmed() == "libpinyin";
+            },
+            20s, 300ms);
+    }
+    bool startFcitx()
+    {
+        const QString config = session().environment().value(QStringLiteral("XDG_CONFIG_HOME"))
+            + QStringLiteral("/fcitx5");
+        QDir().mkpath(config);
+        const auto write = [](const QString& path, const char* text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) > 0;
+        };
+        // Pinyin, active from the first field on.
+        if (!write(config + QStringLiteral("/profile"),
+                   "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=pinyin\n\n"
+                   "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                   "[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n[GroupOrder]\n0=Default\n")
+            || !write(config + QStringLiteral("/config"), "[Behavior]\nActiveByDefault=True\nShareInputState=No\n"))
+            return false;
+        const QString logs = session().directory() + QStringLiteral("/fcitx5");
+        return m_daemon.start(QStringLiteral("fcitx5"),
+                              {QStringLiteral("--disable=wayland,waylandim,kimpanel,notificationitem,ibusfrontend,"
+                                              "fcitx4frontend,xim,clipboard,notifications")},
+                              session().environment(), logs + QStringLiteral(".log"), logs + QStringLiteral(".err"))
+            && session().waitForBusName(QStringLiteral("org.fcitx.Fcitx5"), 20s);
+    }
+
+    ManagedProcess m_daemon;
+    bool m_started = false;
+    std::string m_missing;
+};
+
+TEST_P(PinyinInput, TheNoteStoresWhatTheScreenShowedOnce)
+{
+    const Composition& test = GetParam();
+    // A second note to switch to, made before composing.
+    WindowId other = 0;
+    if (test.trigger == Trigger::SwitchNote) {
+        other = newNoteFromKeyboard();
+        ASSERT_NE(other, 0u);
+        // Beside the first, not over its text.
+        dragByHeader(other, QPoint(geometry(m_note).width() + 40, 0));
+        clickIntoText(m_note);
+    }
+    QString expected = QStringLiteral("123");
+    if (test.cancelled) {
+        ASSERT_TRUE(compose(QStringLiteral("hao")));
+        ASSERT_TRUE(atPace({QStringLiteral("Escape")}));
+    } else {
+        ASSERT_TRUE(compose(QStringLiteral("nihao")));
+        expected += QStringLiteral("ni hao"); // as Fcitx's pinyin shows it
+    }
+
+    switch (test.trigger) {
+    case Trigger::Close:
+        ASSERT_TRUE(input().key(QStringLiteral("ctrl+w")));
+        ASSERT_TRUE(waitForGone(m_note));
+        break;
+    case Trigger::LayerButton:
+        ASSERT_TRUE(input().click(geometry(m_note).topLeft() + QPoint(230, 37)));
+        ASSERT_TRUE(waitFor([&] { return storedPreferences().value(QStringLiteral("alwaysOnTop")).toBool(); }));
+        // The next key is typing again, no candidate of a composition left open.
+        ASSERT_TRUE(atPace({QStringLiteral("4")}));
+        expected += QStringLiteral("4");
+        break;
+    case Trigger::DeleteCancelled: {
+        ASSERT_TRUE(input().click(geometry(m_note).topLeft() + QPoint(285, 37)));
+        ASSERT_TRUE(waitFor([&] { return !app().popups().empty(); }));
+        QStringList keys(10, QStringLiteral("Down")); // 删除便笺…
+        keys << QStringLiteral("Return");
+        ASSERT_TRUE(atPace(keys));
+        const WindowId alert = waitForOtherWindow({});
+        ASSERT_NE(alert, 0u);
+        ASSERT_TRUE(atPace({QStringLiteral("Escape")}));
+        ASSERT_TRUE(waitForGone(alert));
+        ASSERT_TRUE(waitForActive(m_note));
+        ASSERT_TRUE(atPace({QStringLiteral("4")}));
+        expected += QStringLiteral("4");
+        break;
+    }
+    case Trigger::Quit:
+        ASSERT_TRUE(input().key(QStringLiteral("ctrl+q")));
+        ASSERT_TRUE(app().waitForExit(20s));
+        break;
+    case Trigger::Terminate:
+        ASSERT_TRUE(app().terminate());
+        break;
+    case Trigger::SwitchNote:
+        clickIntoText(other);
+        ASSERT_TRUE(atPace({QStringLiteral("5")}));
+        break;
+    }
+    EXPECT_TRUE(waitForStored(m_id, [&](const Note& note) { return blockTexts(note).join(u'|') == expected; }))
+        << "stored: " << storedText().value_or(QStringLiteral("(no note)")).toStdString()
+        << ", shown: " << expected.toStdString();
+    // Nothing comes back once the window lost the keyboard or the input method settled.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(storedText(), std::optional(expected));
+}
+
+// Where each input method loses what the screen showed: IBus keeps the last
+// preedit of a composition the user cancelled and hands it over when the
+// focus leaves; Fcitx keeps a composition the application committed itself
+// and commits it again while the window keeps the keyboard. (Fcitx commits
+// its composition itself when the focus goes to a menu or another note or the
+// application ends, and IBus's pinyin engine takes Ctrl+W and Ctrl+Q while it
+// composes: those roads hold either way.)
+std::vector<Composition> everyComposition()
+{
+    std::vector<Composition> all;
+    for (const Trigger trigger : {Trigger::Close, Trigger::LayerButton, Trigger::DeleteCancelled, Trigger::Quit,
+                                  Trigger::Terminate, Trigger::SwitchNote})
+        all.push_back({Daemon::IBus, trigger, true});
+    for (const Trigger trigger : {Trigger::Close, Trigger::LayerButton})
+        all.push_back({Daemon::Fcitx, trigger, false});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Composing, PinyinInput, ::testing::ValuesIn(everyComposition()), nameOf);
+
+} // namespace
+} // namespace quorrin::desktop
