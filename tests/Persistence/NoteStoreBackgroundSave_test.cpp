@@ -106,9 +106,9 @@ TEST_F(NoteStoreBackgroundSaveTest, ASaveAtOnceWaitsForTheRecordsBeingWrittenThe
     EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("at once"));
 }
 
-// An update saved at once starts its save before it returns, and writes
-// the records in the background after what was being written; each failure
-// of such a save is reported, as a command's is.
+// An update saved at once never waits for the write in flight: its records
+// are written in the background right after it; each failure of such a save
+// is reported, as a command's is.
 TEST_F(NoteStoreBackgroundSaveTest, AnUpdateSavedAtOnceIsWrittenInTheBackgroundAfterTheWriteBeforeIt)
 {
     const int before = commits;
@@ -116,7 +116,7 @@ TEST_F(NoteStoreBackgroundSaveTest, AnUpdateSavedAtOnceIsWrittenInTheBackgroundA
     directory.timer->fire();
     note.blocks.front().text = RichText(QStringLiteral("at once"), TextFont::system(14));
     store->update(note, true, false);
-    EXPECT_EQ(commits, before + 1); // the deferred write was waited for, this one runs
+    EXPECT_EQ(commits, before); // neither write was waited for
     EXPECT_FALSE(directory.timer->isPending());
     ASSERT_TRUE(settled(before + 2));
     EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("at once"));
@@ -147,8 +147,8 @@ TEST_F(NoteStoreBackgroundSaveTest, RecordsThatFailToBeWrittenAreReportedAndWrit
     ASSERT_TRUE(directory.retry->isPending());
 
     reading.reset();
-    directory.retry->fire();
-    EXPECT_EQ(commits, before + 1);
+    directory.retry->fire(); // in the background too
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commits == before + 1; }, 10000));
     EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("refused"));
 }
 
