@@ -52,14 +52,10 @@ protected:
         else
             data.repairSaving();
     }
-    NoteColor storedColor()
+    std::optional<NoteColor> storedColor() const
     {
-        RecordStore records(data.storePath());
-        for (const StoredRecord& record : records.readRecords()) {
-            if (record.id == testing::idText(noteID))
-                return json::decode<BackupManifest>(*record.payload).notes.at(0).color;
-        }
-        return NoteColor::Cream;
+        const std::optional<Note> stored = testing::storedRecord(data.storePath(), noteID);
+        return stored ? std::optional<NoteColor>(stored->color) : std::nullopt;
     }
 
     testing::StoreDirectory data;

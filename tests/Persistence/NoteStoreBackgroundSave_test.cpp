@@ -1,44 +1,17 @@
 #include "StoreFixtures.h"
 
+#include "Support/DatabaseHeldElsewhere.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include <optional>
-#include <stdexcept>
 
 using namespace quorrin;
 using namespace quorrin::testing;
 
 namespace {
-
-QString storedText(const QString& storePath, const QUuid& id)
-{
-    RecordStore store(storePath);
-    for (const StoredRecord& record : store.readRecords()) {
-        if (record.id == idText(id))
-            return json::decode<BackupManifest>(*record.payload).notes.at(0).blocks.front().text.attributed().string();
-    }
-    return {};
-}
-
-// An open read transaction elsewhere, which keeps a commit from happening
-// while it lasts.
-class ReadingElsewhere {
-public:
-    explicit ReadingElsewhere(const QString& storePath)
-        : m_reader(storePath, SqliteDatabase::Mode::ReadOnly)
-    {
-        m_reader.execute(QStringLiteral("BEGIN"));
-        m_reading.emplace(m_reader.prepare(QStringLiteral("SELECT count(*) FROM NoteRecord")));
-        if (!m_reading->step())
-            throw std::runtime_error("nothing read");
-    }
-
-private:
-    SqliteDatabase m_reader;
-    std::optional<SqliteStatement> m_reading;
-};
 
 // The deferred save writing its records on a thread of their own, the test
 // turning the event loop until they are written.
@@ -124,7 +97,7 @@ TEST_F(NoteStoreBackgroundSaveTest, AnUpdateSavedAtOnceIsWrittenInTheBackgroundA
 
 TEST_F(NoteStoreBackgroundSaveTest, EachFailureOfAnUpdateSavedAtOnceIsReported)
 {
-    const ReadingElsewhere reading(directory.storePath());
+    const DatabaseHeldElsewhere holder(directory.storePath());
     for (const QString& text : {QStringLiteral("one"), QStringLiteral("two")}) {
         const int reported = errors;
         note.blocks.front().text = RichText(text, TextFont::system(14));
@@ -135,7 +108,7 @@ TEST_F(NoteStoreBackgroundSaveTest, EachFailureOfAnUpdateSavedAtOnceIsReported)
 
 TEST_F(NoteStoreBackgroundSaveTest, RecordsThatFailToBeWrittenAreReportedAndWrittenByTheNextAttempt)
 {
-    std::optional<ReadingElsewhere> reading(std::in_place, directory.storePath());
+    std::optional<DatabaseHeldElsewhere> holder(std::in_place, directory.storePath());
 
     const int before = commits;
     type(QStringLiteral("refused"));
@@ -146,7 +119,7 @@ TEST_F(NoteStoreBackgroundSaveTest, RecordsThatFailToBeWrittenAreReportedAndWrit
     EXPECT_TRUE(store->lastError());
     ASSERT_TRUE(directory.retry->isPending());
 
-    reading.reset();
+    holder.reset();
     directory.retry->fire(); // in the background too
     EXPECT_TRUE(QTest::qWaitFor([&] { return commits == before + 1; }, 10000));
     EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("refused"));

@@ -12,16 +12,6 @@ using namespace quorrin::testing;
 
 namespace {
 
-QString storedText(const QString& storePath, const QUuid& id)
-{
-    RecordStore store(storePath);
-    for (const StoredRecord& record : store.readRecords()) {
-        if (record.id == idText(id))
-            return json::decode<BackupManifest>(*record.payload).notes.at(0).blocks.front().text.attributed().string();
-    }
-    return {};
-}
-
 // A store writing in the background, with the database another program may
 // hold: the saves of commands and the store's own attempts again.
 class NoteStoreCommandSaveTest : public ::testing::Test {
