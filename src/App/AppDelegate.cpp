@@ -50,6 +50,8 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <utility>
+
 namespace quorrin {
 
 namespace {
@@ -211,7 +213,13 @@ void AppDelegate::launchWithStore(const QStringList& request)
     if (!m_environment.notices)
         m_environment.notices = std::make_shared<WindowNoticePresenter>();
     m_saveNotice = std::make_unique<SaveFailureNotice>(*m_environment.notices);
-    connect(m_store.get(), &NoteStore::unsavedChangesSaved, this, [this] { m_saveNotice->saved(); });
+    connect(m_store.get(), &NoteStore::unsavedChangesSaved, this, [this] {
+        m_saveNotice->saved();
+        // A quit put off for the unsaved changes goes ahead now, once the
+        // store has finished taking this save in.
+        if (std::exchange(m_quitPutOff, false))
+            QTimer::singleShot(0, this, [this] { requestQuit(); });
+    });
     // A save waiting to be tried again is tried as soon as the user acts:
     // closes an alert or the notice, or comes back to the application.
     m_errors->onDismissed = [this] { m_store->retrySaveNow(); };
@@ -534,11 +542,14 @@ void AppDelegate::requestQuit()
         m_store->reportError(std::make_exception_ptr(AppError(message)));
     };
 
+    m_quitPutOff = false;
     switch (TerminationProtocol::run(steps)) {
     case TerminationProtocol::Reply::Now:
         m_environment.exit(0);
         break;
     case TerminationProtocol::Reply::Cancel:
+        // Only a failed save keeps the application from quitting.
+        putOffQuit();
         break;
     case TerminationProtocol::Reply::Later:
         m_quitting = true;
@@ -553,9 +564,18 @@ void AppDelegate::finishQuit(bool terminate)
         return;
     // Typing while the quit waited must not be lost.
     commitPendingInput();
-    if (!saveStore())
+    if (!saveStore()) {
+        putOffQuit();
         return;
+    }
     m_environment.exit(0);
+}
+
+void AppDelegate::putOffQuit()
+{
+    m_quitPutOff = true;
+    if (m_saveNotice)
+        m_saveNotice->quitPutOff();
 }
 
 void AppDelegate::closeForExit()

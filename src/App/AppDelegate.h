@@ -211,6 +211,9 @@ private:
     // A second launch's request; `answer` learns whether the files opened.
     void handleRequest(const QStringList& request, const std::function<void(bool)>& answer);
     void finishQuit(bool terminate);
+    // The quit waits until the store has saved what it could not: the user
+    // is told, and the quit goes ahead once it is saved.
+    void putOffQuit();
     void commitPendingInput();
     bool saveStore();
 
@@ -252,6 +255,7 @@ private:
     bool m_launched = false;
     bool m_startupFailed = false;
     bool m_quitting = false;
+    bool m_quitPutOff = false; // a quit waits for the unsaved changes to be saved
 };
 
 } // namespace quorrin

@@ -1,5 +1,7 @@
 #include "App/SaveFailureNotice.h"
 
+#include <utility>
+
 namespace quorrin {
 
 SaveFailureNotice::SaveFailureNotice(NoticePresenter& notices)
@@ -16,7 +18,20 @@ SaveFailureNotice::~SaveFailureNotice()
 void SaveFailureNotice::failed(const QString& message)
 {
     m_state = State::Unsaved;
-    m_notices.show(failedTitle, message);
+    m_failure = message;
+    showFailure();
+}
+
+void SaveFailureNotice::quitPutOff()
+{
+    m_quitPutOff = true;
+    if (m_state == State::Unsaved)
+        showFailure();
+}
+
+void SaveFailureNotice::showFailure()
+{
+    m_notices.show(failedTitle, m_quitPutOff ? m_failure + u'\n' + quitPutOffMessage : m_failure);
 }
 
 void SaveFailureNotice::saved()
@@ -24,7 +39,8 @@ void SaveFailureNotice::saved()
     if (m_state != State::Unsaved)
         return;
     m_state = State::Saved;
-    m_notices.show(savedTitle, savedMessage);
+    m_failure.clear();
+    m_notices.show(savedTitle, std::exchange(m_quitPutOff, false) ? quittingMessage : savedMessage);
 }
 
 void SaveFailureNotice::closed()

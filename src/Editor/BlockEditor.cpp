@@ -183,9 +183,9 @@ bool BlockEditor::hasMarkedText() const
     return layout && !layout->preeditAreaText().isEmpty();
 }
 
-std::optional<AppError> BlockEditor::save(Note note, bool immediate, bool notify)
+void BlockEditor::save(Note note, bool immediate, bool notify)
 {
-    return m_store->update(std::move(note), immediate, notify);
+    m_store->update(std::move(note), immediate, notify);
 }
 
 void BlockEditor::recordHistory(const Note& note)
@@ -223,12 +223,10 @@ ChangeResult BlockEditor::change(const QString& actionName, const Mutation& muta
     changed.completeRepeatingTransitions(*old, m_clock(), Calendar::current());
     if (changed == *old)
         return ChangeResult::Unchanged;
-    if (save(changed, true, true)) {
-        // Put the previous note back in memory; the store has reported the error.
-        save(*old, false, false);
-        render(true);
-        return ChangeResult::SaveFailed;
-    }
+    // A change the store could not save yet stays, as typing does: the store
+    // has told the user it is kept and writes it once it can, so what is
+    // shown and what is stored agree then.
+    save(changed, true, true);
     m_history->push(new NoteChangeCommand(this, *old, actionName));
     render(true);
     call(onTitleChange);
@@ -270,11 +268,9 @@ bool BlockEditor::restore(Note& snapshot)
     restored.frame = current->frame;
     restored.docking = current->docking;
     restored.fileLinks = current->fileLinks;
-    if (save(restored, true, true)) {
-        save(*current, false, false);
-        render(true);
-        return false;
-    }
+    // Like any change, a step the store cannot save yet is kept and saved
+    // once it can.
+    save(restored, true, true);
     snapshot = *current;
     render(true);
     call(onTitleChange);

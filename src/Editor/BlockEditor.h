@@ -49,10 +49,9 @@ class EditorAnimations;
 
 // How a note change ended.
 enum class ChangeResult {
-    Applied,    // stored, announced, undoable
-    Unchanged,  // the mutation changed nothing: no undo step, no save
-    Refused,    // an input method is composing, or the note is gone
-    SaveFailed, // the store could not save it; the note was put back as it was
+    Applied,   // handed to the store (saved, or kept until it can be), announced, undoable
+    Unchanged, // the mutation changed nothing: no undo step, no save
+    Refused,   // an input method is composing, or the note is gone
 };
 
 // The body of one note window: all shown blocks of the note as one text,
@@ -446,7 +445,8 @@ private:
     void recordHistory(const Note& note);
     void afterWrite();
     void followCaretInGutter();
-    std::optional<AppError> save(Note note, bool immediate, bool notify);
+    // Hands the note to the store, which reports a failure to save it itself.
+    void save(Note note, bool immediate, bool notify);
     static void call(const std::function<void()>& hook);
 
     // The editor's own behaviour behind the hooks.

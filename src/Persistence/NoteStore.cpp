@@ -302,7 +302,9 @@ RecordWriter::Plan NoteStore::planSave()
 
 void NoteStore::save()
 {
-    settleBackgroundSave();
+    // Taking a write in may start the command's save that waited for it.
+    while (m_writing)
+        settleBackgroundSave();
     RecordWriter::Plan plan = planSave();
     try {
         m_container->apply(plan.changes);
@@ -313,12 +315,12 @@ void NoteStore::save()
     saved(std::move(plan));
 }
 
-void NoteStore::startSavingInBackground(SaveKind kind)
+bool NoteStore::startSavingInBackground(SaveKind kind)
 {
     RecordWriter::Plan plan = planSave();
     if (plan.changes.isEmpty()) {
         saved(std::move(plan));
-        return;
+        return false;
     }
     // A note of many blocks saved for the first time in a while has its
     // next encoding written into fresh memory, whose every page the system
@@ -334,6 +336,45 @@ void NoteStore::startSavingInBackground(SaveKind kind)
     m_background->start(*m_container, plan.changes, std::move(makeRoom));
     m_writing = std::move(plan);
     m_writingKind = kind;
+    return true;
+}
+
+void NoteStore::startSave(SaveKind kind, Announcements ids)
+{
+    try {
+        if (startSavingInBackground(kind)) {
+            m_announceWhenWritten = std::move(ids);
+            return;
+        }
+    } catch (...) {
+        reportSaveFailure(std::current_exception(), kind);
+    }
+    announce(ids);
+}
+
+void NoteStore::saveCommand(Announcements ids)
+{
+    if (!m_background) {
+        try {
+            save();
+        } catch (...) {
+            reportSaveFailure(std::current_exception(), SaveKind::Immediate);
+        }
+        announce(ids);
+        return;
+    }
+    if (m_writing) {
+        m_commandAfterWriting = true;
+        m_announceAfterWriting.insert(m_announceAfterWriting.end(), ids.begin(), ids.end());
+        return;
+    }
+    startSave(SaveKind::Immediate, std::move(ids));
+}
+
+void NoteStore::announce(const Announcements& ids)
+{
+    for (const std::optional<QUuid>& id : ids)
+        Q_EMIT notesChanged(id);
 }
 
 void NoteStore::settleBackgroundSave()
@@ -353,9 +394,17 @@ void NoteStore::settleBackgroundSave()
     }
     m_roomWanted.reset();
     m_roomMade.reset();
-    // What changed while the records were written is saved in turn.
-    if (std::exchange(m_saveAfterWriting, false) && !m_pending->isPending())
+    const Announcements written = std::exchange(m_announceWhenWritten, {});
+    // What changed while the records were written is saved in turn: a
+    // command's change at once, taking typing's along.
+    if (std::exchange(m_commandAfterWriting, false)) {
+        m_saveAfterWriting = false;
+        startSave(SaveKind::Immediate, std::exchange(m_announceAfterWriting, {}));
+    } else if (std::exchange(m_saveAfterWriting, false) && !m_pending->isPending()) {
         m_pending->start(saveDelay, [this] { runDeferredSave(); });
+    }
+    // Last: an observer may well change a note again.
+    announce(written);
 }
 
 void NoteStore::saved(RecordWriter::Plan plan)
@@ -364,7 +413,6 @@ void NoteStore::saved(RecordWriter::Plan plan)
     m_lastError = nullptr;
     const bool recovered = std::exchange(m_saveFailed, false);
     m_retry->cancel();
-    m_backoff.reset();
     m_reportedSaveFailure.clear();
     if (m_onCommit)
         m_onCommit();
@@ -378,13 +426,15 @@ void NoteStore::failedToSave(std::exception_ptr error)
     m_saveFailed = true;
     // What failed to be written is still marked changed; it is written
     // by the next save that succeeds.
-    m_retry->start(m_backoff.next(), [this] { retrySave(); });
+    m_retry->start(saveRetryInterval, [this] { retrySave(); });
 }
 
 void NoteStore::reportSaveFailure(const std::exception_ptr& cause, SaveKind kind)
 {
     const std::exception_ptr error = unsavedChangesError(cause);
     m_lastError = error;
+    if (kind == SaveKind::Retry)
+        return;
     const QString message = describeError(error);
     if (kind == SaveKind::Deferred && message == m_reportedSaveFailure)
         return;
@@ -395,11 +445,18 @@ void NoteStore::reportSaveFailure(const std::exception_ptr& cause, SaveKind kind
 
 void NoteStore::retrySave()
 {
+    if (m_background) {
+        // A write in flight takes every change in; its failure schedules the
+        // next attempt.
+        if (!m_writing)
+            startSave(SaveKind::Retry, {});
+        return;
+    }
     try {
         save();
     } catch (...) {
         // Already told; the next attempt is scheduled.
-        m_lastError = unsavedChangesError(std::current_exception());
+        reportSaveFailure(std::current_exception(), SaveKind::Retry);
     }
 }
 
@@ -473,26 +530,17 @@ void NoteStore::update(Note note, bool immediate, bool notify)
 void NoteStore::changed(const QUuid& id, bool immediate, bool notify)
 {
     if (immediate) {
-        try {
-            // Started at once, but written in the background like the
-            // deferred save: a command on a note of many blocks does not
-            // hold the event loop while SQLite writes its record.
-            if (m_background) {
-                settleBackgroundSave();
-                startSavingInBackground(SaveKind::Immediate);
-            } else {
-                save();
-            }
-        } catch (...) {
-            reportSaveFailure(std::current_exception(), SaveKind::Immediate);
-        }
-    } else {
-        m_pending->start(saveDelay, [this] { runDeferredSave(); });
-        // The longest wait counts from the first update not yet saved and is
-        // never restarted by the ones after it.
-        if (!m_deadline->isPending())
-            m_deadline->start(longestSaveWait, [this] { runDeferredSave(); });
+        // Written in the background like the deferred save: a command on a
+        // note of many blocks, or on a database another program holds, does
+        // not hold the event loop while SQLite writes or waits.
+        saveCommand(notify ? Announcements{id} : Announcements{});
+        return;
     }
+    m_pending->start(saveDelay, [this] { runDeferredSave(); });
+    // The longest wait counts from the first update not yet saved and is
+    // never restarted by the ones after it.
+    if (!m_deadline->isPending())
+        m_deadline->start(longestSaveWait, [this] { runDeferredSave(); });
     if (notify)
         Q_EMIT notesChanged(id);
 }

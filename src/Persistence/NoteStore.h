@@ -61,10 +61,12 @@ struct NoteStoreServices {
 // change through notesChanged. Used on the main thread only.
 //
 // A failed save loses nothing: the notes keep their changes in memory, stay
-// marked as unsaved, and the store tries again by itself, waiting longer
-// after each failure (up to a minute), until a save succeeds. Only the first
-// failure of typing being saved in such a run, or one for another reason, is
-// handed to onError; a command saved at once is always answered.
+// marked as unsaved, and the store tries again by itself every second until
+// a save succeeds. Only the first failure of typing being saved in such a
+// run, or one for another reason, is handed to onError; a command saved at
+// once is always answered. Writing in the background, neither a command's
+// save nor an attempt again ever waits on this thread for the database or
+// for a write in flight: it follows that write.
 class NoteStore : public QObject {
     Q_OBJECT
 
@@ -107,14 +109,15 @@ public:
     // one transaction, then calls onCommit. On failure the records are rolled
     // back, the error becomes lastError and is thrown.
     //
-    // Writing in the background, the deferred save and the one that follows
-    // an update saved at once write the records on a thread of their own and
-    // take the rest in, onCommit included, once they are written. This save
-    // and anything else that writes waits for such a write first; so does
-    // closing the store.
+    // Writing in the background, the deferred save, the one that follows
+    // an update saved at once and every attempt again write the records on a
+    // thread of their own and take the rest in, onCommit included, once they
+    // are written. This save and anything else that writes waits for such
+    // writes first; so does closing the store.
     void save();
     // Replaces the note with the same id (nothing happens for an unknown id),
-    // then saves at once or after the quiet period, and announces it. A
+    // then saves at once or after the quiet period, and announces it: an
+    // update saved at once once its records are written or failed to be. A
     // caller done with its note moves it in: it is then not copied.
     void update(Note note, bool immediate, bool notify);
     std::optional<Note> note(const QUuid& id) const;
@@ -198,14 +201,25 @@ private:
     void saved(RecordWriter::Plan plan);
     void failedToSave(std::exception_ptr error);
     // An immediate save follows a command the user gave and is answered
-    // every time; a deferred one follows typing.
-    enum class SaveKind { Immediate, Deferred };
+    // every time; a deferred one follows typing; a retry is the store's own
+    // attempt after a failure already told.
+    enum class SaveKind { Immediate, Deferred, Retry };
+    // The notes an immediate save announces once its records are written.
+    using Announcements = std::vector<std::optional<QUuid>>;
     // A save writing in the background: planned at once, its records
     // written by m_background, its failure reported as a save of `kind`.
-    void startSavingInBackground(SaveKind kind);
+    // False when there was nothing to write and the save is done.
+    bool startSavingInBackground(SaveKind kind);
+    // Starts a save in the background and announces `announce` once it is
+    // written, failed or found nothing to write.
+    void startSave(SaveKind kind, Announcements announce);
+    // The save that follows a command: written after the write in flight,
+    // never waiting for it.
+    void saveCommand(Announcements announce);
+    void announce(const Announcements& ids);
     // After a failed save whose changes stay in memory: keeps the error and
     // tells onError, unless a deferred save fails for the very reason already
-    // told since the last successful save.
+    // told since the last successful save, or the store tried again itself.
     void reportSaveFailure(const std::exception_ptr& cause, SaveKind kind);
     void retrySave();
     Note* find(const QUuid& id);
@@ -226,7 +240,6 @@ private:
     std::unique_ptr<RestartableTimer> m_pending;
     std::unique_ptr<RestartableTimer> m_deadline;
     std::unique_ptr<RestartableTimer> m_retry;
-    SaveRetryBackoff m_backoff;
     bool m_saveFailed = false; // a save failed since the last one that succeeded
     QString m_reportedSaveFailure; // the message onError last got for a failed save, until one succeeds
     std::exception_ptr m_lastError;
@@ -242,6 +255,9 @@ private:
     std::optional<RecordWriter::Room> m_roomWanted;
     std::optional<EncodedNote> m_roomMade; // written by the writing thread, read once it ended
     bool m_saveAfterWriting = false; // the deferred save came while records were being written
+    bool m_commandAfterWriting = false; // a command's save came while records were being written
+    Announcements m_announceWhenWritten; // what the write in flight announces
+    Announcements m_announceAfterWriting; // what the command's save after it announces
     SaveKind m_writingKind = SaveKind::Deferred;
 };
 

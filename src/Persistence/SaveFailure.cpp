@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace quorrin {
@@ -28,17 +27,40 @@ bool isOutOfSpace(const std::exception_ptr& error)
     }
 }
 
+namespace {
+
+// Another program holding the database is no fault the user can retry past:
+// the store tries again itself.
+bool isDatabaseInUse(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SqliteError& sqliteError) {
+        return sqliteError.primaryCode() == SQLITE_BUSY || sqliteError.primaryCode() == SQLITE_LOCKED;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 std::exception_ptr unsavedChangesError(const std::exception_ptr& cause)
 {
+    if (isUnsavedChangesError(cause))
+        return cause;
     if (isOutOfSpace(cause)) {
         return std::make_exception_ptr(UnsavedChangesError(
-            QStringLiteral("磁盘空间不足，便笺未能保存。内容仍保留在便笺中，腾出磁盘空间后会自动保存。")));
+            QStringLiteral("磁盘空间不足，更改未能保存。所有更改仍保留在 Quorrin 中，腾出磁盘空间后会自动保存。")));
+    }
+    if (cause && isDatabaseInUse(cause)) {
+        return std::make_exception_ptr(UnsavedChangesError(QStringLiteral(
+            "便笺数据库正被其他程序占用，更改未能保存。所有更改仍保留在 Quorrin 中，数据库空出后会自动保存。")));
     }
     QString reason = describeError(cause);
     while (reason.endsWith(u'。') || reason.endsWith(u'.'))
         reason.chop(1);
     return std::make_exception_ptr(UnsavedChangesError(
-        QStringLiteral("便笺未能保存：%1。内容仍保留在便笺中，Quorrin 会自动重试，直到保存成功。").arg(reason)));
+        QStringLiteral("更改未能保存：%1。所有更改仍保留在 Quorrin 中，Quorrin 会自动重试，直到保存成功。").arg(reason)));
 }
 
 bool isUnsavedChangesError(const std::exception_ptr& error)
@@ -52,13 +74,6 @@ bool isUnsavedChangesError(const std::exception_ptr& error)
     } catch (...) {
         return false;
     }
-}
-
-std::chrono::milliseconds SaveRetryBackoff::next()
-{
-    const std::chrono::milliseconds wait = m_next;
-    m_next = std::min(m_next * 2, longestWait);
-    return wait;
 }
 
 } // namespace quorrin

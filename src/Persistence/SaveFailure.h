@@ -21,26 +21,16 @@ struct UnsavedChangesError : AppError {
 };
 
 // The failure of a save whose changes stay in memory, as the user reads it:
-// what went wrong, that nothing typed is lost and that saving happens again
-// by itself.
+// what went wrong, that every change is kept and that it is saved by itself
+// once the cause is gone. One wording for notes and settings alike; a cause
+// that is already such a failure is answered as it is.
 std::exception_ptr unsavedChangesError(const std::exception_ptr& cause);
 bool isUnsavedChangesError(const std::exception_ptr& error);
 
-// The waits between the store's own attempts to save again after a save
-// failed: one second first, twice as long after every further failure, never
-// more than a minute.
-class SaveRetryBackoff {
-public:
-    static constexpr std::chrono::milliseconds firstWait{1000};
-    static constexpr std::chrono::milliseconds longestWait{60000};
-
-    // The wait before the next attempt.
-    std::chrono::milliseconds next();
-    // After a successful save the next failure starts again at the first wait.
-    void reset() { m_next = firstWait; }
-
-private:
-    std::chrono::milliseconds m_next = firstWait;
-};
+// While changes wait to be saved after a failure, the store tries again this
+// often: an attempt costs what a save after typing costs, and a change lands
+// within about this long after the disk has room again or the database is
+// free.
+inline constexpr std::chrono::milliseconds saveRetryInterval{1000};
 
 } // namespace quorrin

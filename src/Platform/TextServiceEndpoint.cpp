@@ -1,5 +1,7 @@
 #include "Platform/TextServiceEndpoint.h"
 
+#include "Platform/BusCallRefusal.h"
+
 #include <QDBusConnectionInterface>
 
 namespace quorrin {
@@ -54,8 +56,16 @@ bool TextServiceEndpoint::isTooLong(const QString& text)
 void TextServiceEndpoint::NewFromSelection(const QString& text)
 {
     if (isTooLong(text)) {
-        if (calledFromDBus())
+        // A text this long may come in a call large enough to stop the
+        // connection's reading until the call is let go.
+        // A call from this very connection is delivered without the bus and
+        // holds nothing of it.
+        if (calledFromDBus() && message().service() != connection().baseService()) {
+            setDelayedReply(true);
+            refuseOnConnectionThread(connection(), message(), refusedError, textTooLongMessage, this);
+        } else if (calledFromDBus()) {
             sendErrorReply(refusedError, textTooLongMessage);
+        }
         if (onTooLong)
             onTooLong(textTooLongMessage);
         return;

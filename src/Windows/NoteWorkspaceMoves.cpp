@@ -301,7 +301,8 @@ void NoteWorkspace::saveStore()
     try {
         notes->save();
     } catch (...) {
-        notes->reportError(std::current_exception());
+        // The frames stay in the notes and are written once the store can.
+        notes->reportError(unsavedChangesError(std::current_exception()));
     }
 }
 

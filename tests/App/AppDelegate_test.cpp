@@ -470,7 +470,7 @@ TEST_F(AppDelegateTest, ClosingForExitAfterTheQuitLetsTheNextLaunchInWithEveryth
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(AppDelegateTest, AQuitThatCannotSaveKeepsTheTextAndClosingTheNoticeSavesItOnceThereIsRoom)
+TEST_F(AppDelegateTest, AQuitThatCannotSaveIsPutOffSayingSoAndGoesAheadOnceThereIsRoom)
 {
     testing::SmallFileSystem disk(1024);
     if (!disk.isMounted())
@@ -490,12 +490,16 @@ TEST_F(AppDelegateTest, AQuitThatCannotSaveKeepsTheTextAndClosingTheNoticeSavesI
     EXPECT_TRUE(delegate->store()->isRetryingSave());
     QCoreApplication::processEvents();
     EXPECT_TRUE(alerts.messages.isEmpty()) << "a failed save is told without a modal alert";
-    ASSERT_EQ(notices->messages.size(), 1);
-    EXPECT_TRUE(notices->messages.front().contains(QStringLiteral("腾出磁盘空间后会自动保存")));
+    ASSERT_FALSE(notices->messages.isEmpty());
+    EXPECT_TRUE(notices->messages.last().contains(QStringLiteral("腾出磁盘空间后会自动保存")));
+    EXPECT_TRUE(notices->messages.last().endsWith(SaveFailureNotice::quitPutOffMessage));
     filler.release(); // space is freed while the notice is up
-    notices->close();
+    notices->close(); // tries at once, in the background
+    ASSERT_TRUE(testing::eventually([&] { return !exits.empty(); }));
+    EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_FALSE(delegate->store()->isRetryingSave());
     EXPECT_EQ(notices->titles.last(), SaveFailureNotice::savedTitle);
+    EXPECT_EQ(notices->messages.last(), SaveFailureNotice::quittingMessage);
     delegate.reset();
 
     NoteStore reopened(root, true);

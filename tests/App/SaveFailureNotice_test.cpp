@@ -53,5 +53,29 @@ TEST_F(SaveFailureNoticeTest, ClosingItUnsavedTriesAgainAndALaterSaveIsToldOnceM
     EXPECT_EQ(retries, 2);
 }
 
+TEST_F(SaveFailureNoticeTest, AQuitPutOffIsToldWithEveryFailureUntilSavedAndThenThatItGoesAhead)
+{
+    notice.quitPutOff(); // nothing unsaved: nothing to tell
+    EXPECT_TRUE(notices.titles.isEmpty());
+    notice.saved();
+
+    notice.failed(QStringLiteral("磁盘空间不足"));
+    notice.quitPutOff();
+    EXPECT_EQ(notices.messages.last(), QStringLiteral("磁盘空间不足\n") + SaveFailureNotice::quitPutOffMessage);
+    notice.failed(QStringLiteral("便笺数据库正被其他程序占用"));
+    EXPECT_EQ(notices.messages.last(),
+              QStringLiteral("便笺数据库正被其他程序占用\n") + SaveFailureNotice::quitPutOffMessage);
+
+    notice.saved();
+    EXPECT_EQ(notices.titles.last(), SaveFailureNotice::savedTitle);
+    EXPECT_EQ(notices.messages.last(), SaveFailureNotice::quittingMessage);
+
+    // That quit is over: a later failure says nothing of one.
+    notice.failed(QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(notices.messages.last(), QStringLiteral("磁盘空间不足"));
+    notice.saved();
+    EXPECT_EQ(notices.messages.last(), SaveFailureNotice::savedMessage);
+}
+
 } // namespace
 } // namespace quorrin

@@ -93,6 +93,43 @@ XDisplay::~XDisplay()
     xcb_disconnect(m_connection);
 }
 
+void XDisplay::listenOnRoot()
+{
+    // Toolkits send the answer with one of these masks or the other.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
+}
+
+void XDisplay::ping(WindowId window, std::uint32_t serial)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("_NET_WM_PING");
+    event.data.data32[1] = serial; // the time stamp, echoed in the answer
+    event.data.data32[2] = window;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+}
+
+bool XDisplay::answered(std::uint32_t serial)
+{
+    const std::uint32_t pingAtom = atom("_NET_WM_PING");
+    bool found = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->format == 32 && message->data.data32[0] == pingAtom && message->data.data32[1] == serial)
+                found = true;
+        }
+        std::free(event);
+    }
+    return found;
+}
+
 std::uint32_t XDisplay::atom(const char* name)
 {
     const Freed<xcb_intern_atom_reply_t> reply{

@@ -72,6 +72,16 @@ public:
     // map; a mapping made once and kept does not.
     bool bindCharacters(const QString& text);
 
+    // From now on hears the client messages sent to the root window, where
+    // an application answers a _NET_WM_PING.
+    void listenOnRoot();
+    // Asks the application owning the window for a _NET_WM_PING answer
+    // carrying `serial`; its toolkit answers from its main thread.
+    void ping(WindowId window, std::uint32_t serial);
+    // Whether the answer to the ping with `serial` came, without waiting;
+    // every other event that came meanwhile is dropped.
+    bool answered(std::uint32_t serial);
+
 private:
     explicit XDisplay(xcb_connection_t* connection);
     std::uint32_t atom(const char* name);

@@ -246,7 +246,7 @@ TEST_F(BlockCommandEditorTest, StopRepeatingAsksFirst)
     EXPECT_EQ(editor->history()->undoText(), QStringLiteral("归档并停止重复"));
 }
 
-TEST_F(BlockCommandEditorTest, EndingAnAlarmOnlyWhenItRingsAndWasSaved)
+TEST_F(BlockCommandEditorTest, EndingAnAlarmOnlyWhenItRingsAndEvenWhenItsSaveWaits)
 {
     Block once = makeBlock(BlockKind::Todo, QStringLiteral("一次"));
     once.todo->reminder = TodoReminder{fixedNow(), std::nullopt, std::nullopt};
@@ -261,12 +261,8 @@ TEST_F(BlockCommandEditorTest, EndingAnAlarmOnlyWhenItRingsAndWasSaved)
     EXPECT_EQ(editor->acknowledgeAlarm(quiet.id), ChangeResult::Refused);
     EXPECT_TRUE(stored().blocks[1].todo->reminder);
 
+    // The ended reminder is kept while its save waits, so the alarm ends.
     store->failImmediateSaves = true;
-    EXPECT_EQ(editor->acknowledgeAlarm(once.id), ChangeResult::SaveFailed);
-    EXPECT_TRUE(acknowledged.empty());
-    EXPECT_TRUE(stored().blocks[0].todo->reminder);
-
-    store->failImmediateSaves = false;
     EXPECT_EQ(editor->acknowledgeAlarm(once.id), ChangeResult::Applied);
     EXPECT_FALSE(stored().blocks[0].todo->reminder);
     EXPECT_EQ(acknowledged, std::vector<QUuid>{once.id});

@@ -283,12 +283,16 @@ TEST_F(BlockEditorTest, ChangeReportsWhatHappened)
     EXPECT_EQ(editor->history()->count(), 0);
     EXPECT_EQ(store->immediateSaves, 0);
 
+    // A change the store cannot save yet is kept, undoable, as typing is;
+    // the store has told the user.
     store->failImmediateSaves = true;
     EXPECT_EQ(editor->change(QStringLiteral("便笺颜色"), [](Note& note) { note.color = NoteColor::Pink; }),
-              ChangeResult::SaveFailed);
-    EXPECT_EQ(stored(), before);
-    EXPECT_EQ(editor->history()->count(), 0);
+              ChangeResult::Applied);
+    EXPECT_EQ(stored().color, NoteColor::Pink);
+    EXPECT_EQ(editor->history()->count(), 1);
     EXPECT_EQ(store->reported, std::vector<QString>{QStringLiteral("保存失败")});
+    editor->history()->undo();
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(BlockEditorTest, CompositionBlocksRenderFlushAndChange)

@@ -169,16 +169,20 @@ TEST_F(ArchiveTest, OnlyACompletedShownTodoIsArchived)
     EXPECT_EQ(stripViews(), 0);
 }
 
-TEST_F(ArchiveTest, AFailedSaveLeavesTheTodoAndPlaysNothing)
+// An archive the store cannot save yet is kept, as any change is: it plays
+// as when saved, and the store writes it once it can.
+TEST_F(ArchiveTest, AnArchiveWhoseSaveFailsIsKeptAndPlaysAsWhenSaved)
 {
     done.todo->isCompleted = true;
     open({done, after});
+    store->preferences_.animations = true;
+    editor->prefersReducedMotion = [] { return false; };
     editor->show();
     store->failImmediateSaves = true;
-    EXPECT_FALSE(editor->archive(done.id));
-    EXPECT_FALSE(stored().blocks[0].isArchived());
-    EXPECT_EQ(stripViews(), 0);
-    EXPECT_FALSE(editor->isArchiving(done.id));
+    EXPECT_TRUE(editor->archive(done.id));
+    EXPECT_TRUE(stored().blocks[0].isArchived());
+    EXPECT_EQ(stripViews(), 1);
+    EXPECT_EQ(store->reported.size(), 1u);
 }
 
 } // namespace

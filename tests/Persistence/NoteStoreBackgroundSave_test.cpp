@@ -1,44 +1,17 @@
 #include "StoreFixtures.h"
 
+#include "Support/DatabaseHeldElsewhere.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include <optional>
-#include <stdexcept>
 
 using namespace quorrin;
 using namespace quorrin::testing;
 
 namespace {
-
-QString storedText(const QString& storePath, const QUuid& id)
-{
-    RecordStore store(storePath);
-    for (const StoredRecord& record : store.readRecords()) {
-        if (record.id == idText(id))
-            return json::decode<BackupManifest>(*record.payload).notes.at(0).blocks.front().text.attributed().string();
-    }
-    return {};
-}
-
-// An open read transaction elsewhere, which keeps a commit from happening
-// while it lasts.
-class ReadingElsewhere {
-public:
-    explicit ReadingElsewhere(const QString& storePath)
-        : m_reader(storePath, SqliteDatabase::Mode::ReadOnly)
-    {
-        m_reader.execute(QStringLiteral("BEGIN"));
-        m_reading.emplace(m_reader.prepare(QStringLiteral("SELECT count(*) FROM NoteRecord")));
-        if (!m_reading->step())
-            throw std::runtime_error("nothing read");
-    }
-
-private:
-    SqliteDatabase m_reader;
-    std::optional<SqliteStatement> m_reading;
-};
 
 // The deferred save writing its records on a thread of their own, the test
 // turning the event loop until they are written.
@@ -106,9 +79,9 @@ TEST_F(NoteStoreBackgroundSaveTest, ASaveAtOnceWaitsForTheRecordsBeingWrittenThe
     EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("at once"));
 }
 
-// An update saved at once starts its save before it returns, and writes
-// the records in the background after what was being written; each failure
-// of such a save is reported, as a command's is.
+// An update saved at once never waits for the write in flight: its records
+// are written in the background right after it; each failure of such a save
+// is reported, as a command's is.
 TEST_F(NoteStoreBackgroundSaveTest, AnUpdateSavedAtOnceIsWrittenInTheBackgroundAfterTheWriteBeforeIt)
 {
     const int before = commits;
@@ -116,7 +89,7 @@ TEST_F(NoteStoreBackgroundSaveTest, AnUpdateSavedAtOnceIsWrittenInTheBackgroundA
     directory.timer->fire();
     note.blocks.front().text = RichText(QStringLiteral("at once"), TextFont::system(14));
     store->update(note, true, false);
-    EXPECT_EQ(commits, before + 1); // the deferred write was waited for, this one runs
+    EXPECT_EQ(commits, before); // neither write was waited for
     EXPECT_FALSE(directory.timer->isPending());
     ASSERT_TRUE(settled(before + 2));
     EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("at once"));
@@ -124,7 +97,7 @@ TEST_F(NoteStoreBackgroundSaveTest, AnUpdateSavedAtOnceIsWrittenInTheBackgroundA
 
 TEST_F(NoteStoreBackgroundSaveTest, EachFailureOfAnUpdateSavedAtOnceIsReported)
 {
-    const ReadingElsewhere reading(directory.storePath());
+    const DatabaseHeldElsewhere holder(directory.storePath());
     for (const QString& text : {QStringLiteral("one"), QStringLiteral("two")}) {
         const int reported = errors;
         note.blocks.front().text = RichText(text, TextFont::system(14));
@@ -135,7 +108,7 @@ TEST_F(NoteStoreBackgroundSaveTest, EachFailureOfAnUpdateSavedAtOnceIsReported)
 
 TEST_F(NoteStoreBackgroundSaveTest, RecordsThatFailToBeWrittenAreReportedAndWrittenByTheNextAttempt)
 {
-    std::optional<ReadingElsewhere> reading(std::in_place, directory.storePath());
+    std::optional<DatabaseHeldElsewhere> holder(std::in_place, directory.storePath());
 
     const int before = commits;
     type(QStringLiteral("refused"));
@@ -146,9 +119,9 @@ TEST_F(NoteStoreBackgroundSaveTest, RecordsThatFailToBeWrittenAreReportedAndWrit
     EXPECT_TRUE(store->lastError());
     ASSERT_TRUE(directory.retry->isPending());
 
-    reading.reset();
-    directory.retry->fire();
-    EXPECT_EQ(commits, before + 1);
+    holder.reset();
+    directory.retry->fire(); // in the background too
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commits == before + 1; }, 10000));
     EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("refused"));
 }
 

@@ -10,14 +10,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(SaveRetryBackoff, DoublesFromOneSecondUpToAMinuteAndStartsOverAfterASuccess)
+TEST(SaveRetry, ChangesLandWithinTwoSecondsOfTheCauseGoingAway)
 {
-    SaveRetryBackoff backoff;
-    const std::chrono::milliseconds expected[] = {1s, 2s, 4s, 8s, 16s, 32s, 60s, 60s};
-    for (const std::chrono::milliseconds wait : expected)
-        EXPECT_EQ(backoff.next(), wait);
-    backoff.reset();
-    EXPECT_EQ(backoff.next(), 1s);
+    // An attempt starts at most this long after the cause is gone, and
+    // itself takes well under a second on a free database with room.
+    EXPECT_LE(saveRetryInterval, 1s);
+    EXPECT_GT(saveRetryInterval, 0s);
 }
 
 // A store in a data directory on a file system of its own, so the disk can
@@ -75,7 +73,7 @@ protected:
     int savedAgain = 0;
 };
 
-TEST_F(FullDiskSave, KeepsTryingWithGrowingWaitsAndSavesOnceSpaceIsFree)
+TEST_F(FullDiskSave, KeepsTryingEverySecondAndSavesOnceSpaceIsFree)
 {
     type(QStringLiteral("before the disk filled"));
     ASSERT_TRUE(errors.isEmpty());
@@ -85,19 +83,19 @@ TEST_F(FullDiskSave, KeepsTryingWithGrowingWaitsAndSavesOnceSpaceIsFree)
     type(typed);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.front(),
-              QStringLiteral("磁盘空间不足，便笺未能保存。内容仍保留在便笺中，腾出磁盘空间后会自动保存。"));
+              QStringLiteral("磁盘空间不足，更改未能保存。所有更改仍保留在 Quorrin 中，腾出磁盘空间后会自动保存。"));
     EXPECT_EQ(store->note(note.id)->blocks.front().text.attributed().string(), typed);
 
-    // Every attempt that fails again waits longer, silently; typing on is
-    // not told again either.
-    for (const std::chrono::milliseconds wait : {1000ms, 2000ms, 4000ms}) {
+    // Every attempt that fails again is followed by another a second later,
+    // silently; typing on is not told again either.
+    for (int attempt = 0; attempt < 3; ++attempt) {
         ASSERT_TRUE(store->isRetryingSave());
-        EXPECT_EQ(retry->lastDelay, wait);
+        EXPECT_EQ(retry->lastDelay, 1000ms);
         retry->fire();
     }
     const QString more = typed + QStringLiteral(" and more");
     type(more);
-    EXPECT_EQ(retry->lastDelay, 16000ms);
+    EXPECT_EQ(retry->lastDelay, 1000ms);
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(store->lastError());
     EXPECT_EQ(savedAgain, 0);
@@ -121,7 +119,7 @@ TEST_F(FullDiskSave, TheUserActingTriesAtOnceAndAFailureAfterASuccessIsToldAgain
 
     store->retrySaveNow(); // still full: nothing more is said
     EXPECT_EQ(errors.size(), 1);
-    EXPECT_EQ(retry->lastDelay, 2000ms);
+    EXPECT_EQ(retry->starts, 2);
 
     filler.release();
     store->retrySaveNow();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace quorrin::testing {
 
@@ -126,6 +127,25 @@ private:
 inline QString idText(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// The note as its record in the store file holds it, read with a connection
+// of the caller's own; none without a record.
+inline std::optional<Note> storedRecord(const QString& storePath, const QUuid& id)
+{
+    RecordStore store(storePath);
+    for (const StoredRecord& record : store.readRecords()) {
+        if (record.id == idText(id))
+            return json::decode<BackupManifest>(*record.payload).notes.at(0);
+    }
+    return std::nullopt;
+}
+
+// The text of the first block of that note as stored; empty without a record.
+inline QString storedText(const QString& storePath, const QUuid& id)
+{
+    const std::optional<Note> note = storedRecord(storePath, id);
+    return note ? note->blocks.front().text.attributed().string() : QString();
 }
 
 } // namespace quorrin::testing

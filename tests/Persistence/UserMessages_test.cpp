@@ -32,6 +32,35 @@ TEST(UserMessages, SizesUseChineseUnits)
         EXPECT_EQ(backup::readableSize(bytes), QString::fromUtf8(expected)) << bytes;
 }
 
+// A failed save whose changes wait in memory says what went wrong, that
+// every change is kept (notes and settings alike) and that it is saved by
+// itself: never that the user should try again.
+TEST(UserMessages, AWaitingSaveSaysWhatIsKeptAndThatItIsSavedByItself)
+{
+    const struct {
+        const char* label;
+        std::exception_ptr cause;
+        QString expected;
+    } cases[] = {
+        {"disk full", std::make_exception_ptr(SqliteError(SQLITE_FULL, QStringLiteral("database or disk is full"))),
+         QStringLiteral("磁盘空间不足，更改未能保存。所有更改仍保留在 Quorrin 中，腾出磁盘空间后会自动保存。")},
+        {"database held", std::make_exception_ptr(SqliteError(SQLITE_BUSY, QStringLiteral("database is locked"))),
+         QStringLiteral("便笺数据库正被其他程序占用，更改未能保存。所有更改仍保留在 Quorrin 中，数据库空出后会自动保存。")},
+        {"database locked", std::make_exception_ptr(SqliteError(SQLITE_LOCKED, QStringLiteral("locked"))),
+         QStringLiteral("便笺数据库正被其他程序占用，更改未能保存。所有更改仍保留在 Quorrin 中，数据库空出后会自动保存。")},
+        {"preferences a folder", std::make_exception_ptr(AppError(QStringLiteral("无法写入文件“P”：是文件夹。"))),
+         QStringLiteral("更改未能保存：无法写入文件“P”：是文件夹。所有更改仍保留在 Quorrin 中，Quorrin 会自动重试，直到保存成功。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::exception_ptr told = unsavedChangesError(c.cause);
+        EXPECT_TRUE(isUnsavedChangesError(told));
+        EXPECT_EQ(describeError(told), c.expected);
+        // Told again, as a quit does, it reads the same.
+        EXPECT_EQ(describeError(unsavedChangesError(told)), c.expected);
+    }
+}
+
 TEST(UserMessages, FailuresOfEveryKindAreDescribedInChinese)
 {
     const std::pair<const char*, std::exception_ptr> cases[] = {

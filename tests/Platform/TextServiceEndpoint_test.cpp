@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/Eventually.h"
+
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,14 +31,15 @@ public:
     }
     ~PrivateBus()
     {
-        QDBusConnection::disconnectFromBus(m_name);
+        for (const QString& name : std::as_const(m_names))
+            QDBusConnection::disconnectFromBus(name);
         m_process.kill();
         m_process.waitForFinished(5000);
     }
 
     QDBusConnection connect(const QString& name)
     {
-        m_name = name;
+        m_names << name;
         return QDBusConnection::connectToBus(m_address, name);
     }
     bool isUp() const { return !m_address.isEmpty(); }
@@ -43,7 +47,7 @@ public:
 private:
     QProcess m_process;
     QString m_address;
-    QString m_name;
+    QStringList m_names;
 };
 
 TEST(TextServiceEndpointTest, WithoutABusNothingIsOffered)
@@ -127,6 +131,38 @@ TEST(TextServiceEndpointTest, TextOverAMegabyteIsRefusedBeforeAnythingIsMadeOfIt
             EXPECT_EQ(told, QStringList{TextServiceEndpoint::textTooLongMessage});
         }
     }
+}
+
+// Past about 63 MB received and not yet let go, the bus library stops
+// reading the connection until the call is let go; the application must
+// hear the next call all the same, as another program makes it.
+TEST(TextServiceEndpointTest, ACallTooLargeForTheBusToHoldAtOnceLeavesTheServiceListening)
+{
+    PrivateBus bus;
+    if (!bus.isUp())
+        GTEST_SKIP() << "no dbus-daemon here";
+    QDBusConnection connection = bus.connect(QStringLiteral("text-service-large-test"));
+    QDBusConnection caller = bus.connect(QStringLiteral("text-service-large-caller"));
+    ASSERT_TRUE(connection.isConnected() && caller.isConnected());
+    QStringList handled;
+    TextServiceEndpoint endpoint([&](const QString& text) -> std::optional<QString> {
+        handled << text;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(endpoint.registerOn(connection));
+
+    const auto call = [&](const QString& text) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            TextServiceEndpoint::serviceName, TextServiceEndpoint::objectPath, TextServiceEndpoint::interfaceName,
+            QStringLiteral("NewFromSelection"));
+        message << text;
+        QDBusPendingCall pending = caller.asyncCall(message, 10000);
+        EXPECT_TRUE(quorrin::testing::eventually([&] { return pending.isFinished(); }, std::chrono::seconds(15)));
+        return pending.error().name();
+    };
+    EXPECT_EQ(call(QString(70'000'000, u'a')), TextServiceEndpoint::refusedError);
+    EXPECT_EQ(call(QStringLiteral("听得见")), QString());
+    EXPECT_EQ(handled, QStringList{QStringLiteral("听得见")});
 }
 
 } // namespace

@@ -49,42 +49,31 @@ std::vector<ArchiveRow> archiveRows(const std::vector<Note>& notes)
     return rows;
 }
 
-namespace {
-// Stores a changed note at once; on a failed save the previous note goes back
-// into memory (the store has reported the error).
-bool storeOrPutBack(NoteStore& store, const Note& previous, const Note& changed)
-{
-    store.update(changed, true, true);
-    if (!store.lastError())
-        return true;
-    store.update(previous, false, true);
-    return false;
-}
-} // namespace
-
-bool restoreNote(NoteStore& store, const QUuid& noteID)
+void restoreNote(NoteStore& store, const QUuid& noteID)
 {
     const std::optional<Note> previous = store.note(noteID);
     if (!previous)
-        return true; // gone meanwhile: nothing to restore, opening shows nothing
+        return; // gone meanwhile: nothing to restore, opening shows nothing
     Note note = *previous;
     note.deletedAt.reset();
     note.deletionIsExplicit.reset();
     note.isHidden = false;
-    return storeOrPutBack(store, *previous, note);
+    // A restore the store cannot save yet is kept and saved once it can,
+    // as every command is; the store has told the user.
+    store.update(std::move(note), true, true);
 }
 
-bool restoreTodo(NoteStore& store, const QUuid& noteID, const QUuid& blockID)
+void restoreTodo(NoteStore& store, const QUuid& noteID, const QUuid& blockID)
 {
     const std::optional<Note> previous = store.note(noteID);
     if (!previous)
-        return true;
+        return;
     Note note = *previous;
     auto block = std::find_if(note.blocks.begin(), note.blocks.end(),
                               [&](const Block& candidate) { return candidate.id == blockID; });
     if (block != note.blocks.end() && block->todo)
         block->todo->archivedAt.reset();
-    return storeOrPutBack(store, *previous, note);
+    store.update(std::move(note), true, true);
 }
 
 } // namespace Library

@@ -42,12 +42,11 @@ QString priorityLabel(qint64 priority);
 std::vector<TrashRow> trashRows(const std::vector<Note>& notes, Date now, const QTimeZone& zone);
 std::vector<ArchiveRow> archiveRows(const std::vector<Note>& notes);
 
-// Brings a deleted note back to the live notes, saved at once. False when the
-// save failed: the note is then put back as it was (the store has shown the
-// error) and must not be opened.
-bool restoreNote(NoteStore& store, const QUuid& noteID);
-// Takes a todo out of the archive, saved at once; false as above.
-bool restoreTodo(NoteStore& store, const QUuid& noteID, const QUuid& blockID);
+// Brings a deleted note back to the live notes, saved at once; a save that
+// fails is told by the store and tried again, the note staying restored.
+void restoreNote(NoteStore& store, const QUuid& noteID);
+// Takes a todo out of the archive, saved at once, as above.
+void restoreTodo(NoteStore& store, const QUuid& noteID, const QUuid& blockID);
 } // namespace Library
 
 // Tells the library and search panels to read the store again: its revision

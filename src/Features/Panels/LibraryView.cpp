@@ -101,16 +101,18 @@ QWidget* LibraryView::rowWidget(const QString& heading, const QString& caption, 
 
 void LibraryView::restore(TrashRow row)
 {
-    if (!m_model || !Library::restoreNote(m_model->store(), row.noteID))
+    if (!m_model)
         return;
+    Library::restoreNote(m_model->store(), row.noteID);
     if (m_open)
         m_open(row.noteID, std::nullopt);
 }
 
 void LibraryView::restore(ArchiveRow row)
 {
-    if (!m_model || !Library::restoreTodo(m_model->store(), row.noteID, row.blockID))
+    if (!m_model)
         return;
+    Library::restoreTodo(m_model->store(), row.noteID, row.blockID);
     if (m_open)
         m_open(row.noteID, row.blockID);
 }

@@ -196,7 +196,9 @@ void SettingsView::save()
         m_store->save();
         m_message->setText(savedMessage);
     } catch (...) {
-        m_store->reportError(std::current_exception());
+        // The settings stay changed and the store writes them once it can;
+        // the user is told so, as for a note.
+        m_store->reportError(unsavedChangesError(std::current_exception()));
     }
 }
 

@@ -145,7 +145,9 @@ TEST_F(LibraryTest, AVanishedNoteStillOpensAndChangesNothing)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(LibraryTest, AFailedRestoreLeavesTheListAsItWasAndShowsTheError)
+// A restore is kept when its save fails, as every command is: the note
+// opens restored and the store writes it once it can.
+TEST_F(LibraryTest, ARestoreWhoseSaveFailsIsKeptOpenedAndTold)
 {
     Note gone = deleted(add({PanelStore::paragraph("gone", 1)}), now);
     Note kept = archived(add({PanelStore::todo("done", 2)}), 0);
@@ -158,12 +160,12 @@ TEST_F(LibraryTest, AFailedRestoreLeavesTheListAsItWasAndShowsTheError)
     trash.restore(trash.trashRows().front());
     archive.restore(archive.archiveRows().front());
 
-    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(opened, 2);
     EXPECT_EQ(errors.size(), 2u);
-    EXPECT_TRUE(store->note(gone.id)->deletedAt);
-    EXPECT_TRUE(store->note(kept.id)->blocks[0].todo->archivedAt);
-    EXPECT_EQ(trash.trashRows().size(), 1u);
-    EXPECT_EQ(archive.archiveRows().size(), 1u);
+    EXPECT_FALSE(store->note(gone.id)->deletedAt);
+    EXPECT_FALSE(store->note(kept.id)->blocks[0].todo->archivedAt);
+    EXPECT_TRUE(trash.trashRows().empty());
+    EXPECT_TRUE(archive.archiveRows().empty());
 }
 
 TEST_F(LibraryTest, TheModelCountsEveryAnnouncement)

@@ -106,6 +106,8 @@ TEST_F(SettingsTest, AFailedSaveReportsAndKeepsTheStatusLine)
     view->save();
     EXPECT_EQ(view->message(), "已保存");
     EXPECT_EQ(errors.size(), 1u);
+    // Told as a save that waits, in the notice, never as an alert.
+    EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
     EXPECT_FALSE(store->preferences().confirmDeletion); // kept in memory for a later save
 }
 

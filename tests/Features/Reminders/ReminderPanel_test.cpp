@@ -191,7 +191,9 @@ TEST_F(ReminderPanelTest, SavingAsksPermissionStoresOneUndoableChangeConfirmsAnd
     EXPECT_TRUE(panel->isClosing());
 }
 
-TEST_F(ReminderPanelTest, AFailedSaveKeepsThePanelOpenWithTheErrorAndTheReminderAsItWas)
+// A reminder whose save fails is kept, as any change is, and the store
+// writes it once it can: the panel goes on as when saved.
+TEST_F(ReminderPanelTest, AReminderWhoseSaveFailsIsKeptAndThePanelGoesOnAsWhenSaved)
 {
     const TodoReminder before{local(2026, 5, 7, 12, 0), std::nullopt, std::nullopt};
     setStoredReminder(before);
@@ -202,16 +204,13 @@ TEST_F(ReminderPanelTest, AFailedSaveKeepsThePanelOpenWithTheErrorAndTheReminder
     ASSERT_EQ(authorizations.size(), 1u);
     authorizations[0](true);
 
-    EXPECT_EQ(storedReminder(), before);
-    EXPECT_TRUE(synchronizations.empty());
-    EXPECT_EQ(panel->messageLabel()->text(), QStringLiteral("保存失败，提醒未更改。"));
-    EXPECT_FALSE(panel->editing().isBusy());
-    EXPECT_TRUE(panel->saveButton()->isEnabled());
-    QTest::qWait(350);
-    EXPECT_EQ(dismissals, 0);
-    EXPECT_TRUE(panel->isVisible());
-    // The edit survives for another try.
-    EXPECT_EQ(panel->editing().draft().date, local(2026, 5, 8, 9, 0));
+    ASSERT_TRUE(storedReminder());
+    EXPECT_EQ(storedReminder()->date, local(2026, 5, 8, 9, 0));
+    EXPECT_EQ(store->reported.size(), 1u);
+    ASSERT_EQ(synchronizations.size(), 1u);
+    synchronizations[0](std::nullopt);
+    EXPECT_EQ(panel->messageLabel()->text(), QStringLiteral("已保存提醒"));
+    EXPECT_TRUE(testing::eventually([&] { return dismissals == 1; }));
 }
 
 TEST_F(ReminderPanelTest, RefusedPermissionAndAPastMomentChangeNothing)

@@ -1,0 +1,130 @@
+#include "StoreFixtures.h"
+
+#include "Support/DatabaseHeldElsewhere.h"
+#include "Support/Eventually.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace quorrin;
+using namespace quorrin::testing;
+
+namespace {
+
+// A store writing in the background, with the database another program may
+// hold: the saves of commands and the store's own attempts again.
+class NoteStoreCommandSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = directory.open(true, true);
+        store->setOnCommit([this] { ++commits; });
+        store->setOnError([this](std::exception_ptr) { ++errors; });
+        note = store->create();
+        ASSERT_TRUE(eventually([&] { return commits == 1; }));
+    }
+
+    void edit(const QString& text, bool immediate, bool notify = false)
+    {
+        note.blocks.front().text = RichText(text, TextFont::system(14));
+        store->update(note, immediate, notify);
+    }
+
+    StoreDirectory directory;
+    std::unique_ptr<NoteStore> store;
+    Note note;
+    int commits = 0;
+    int errors = 0;
+};
+
+// Observers hear of a command's change once its records are written, or
+// failed to be: what they read then is what the store holds.
+TEST_F(NoteStoreCommandSaveTest, ACommandIsAnnouncedOnlyOnceItsWriteHasEnded)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "database held" : "database free");
+        std::optional<DatabaseHeldElsewhere> holder;
+        if (held)
+            holder.emplace(directory.storePath());
+        std::vector<QString> onDisk;
+        std::vector<bool> failureKnown;
+        const QMetaObject::Connection listening
+            = QObject::connect(store.get(), &NoteStore::notesChanged, [&](std::optional<QUuid>) {
+                  failureKnown.push_back(bool(store->lastError()));
+                  if (!held)
+                      onDisk.push_back(storedText(directory.storePath(), note.id));
+              });
+        const QString text = held ? QStringLiteral("held") : QStringLiteral("free");
+        edit(text, true, true);
+        EXPECT_TRUE(failureKnown.empty()); // still being written
+        ASSERT_TRUE(eventually([&] { return !failureKnown.empty(); }));
+        EXPECT_EQ(failureKnown, std::vector<bool>{held});
+        if (!held) {
+            EXPECT_EQ(onDisk, std::vector<QString>{text});
+        }
+        QObject::disconnect(listening);
+        if (holder) {
+            holder->release();
+            const int before = commits;
+            directory.retry->fire();
+            ASSERT_TRUE(eventually([&] { return commits == before + 1; }));
+        }
+    }
+}
+
+// While another program holds the database, a command and an attempt again
+// are started and the event loop goes on: neither waits for the write in
+// flight nor for the database, and what the command changed is saved once
+// the database is free.
+TEST_F(NoteStoreCommandSaveTest, NeitherACommandNorARetryWaitsForTheDatabase)
+{
+    DatabaseHeldElsewhere holder(directory.storePath());
+    edit(QStringLiteral("typed"), false);
+    directory.timer->fire(); // written in the background, waiting for the database
+
+    edit(QStringLiteral("command"), true, true);
+    // Waiting for the write in flight would have taken in its failure.
+    EXPECT_EQ(errors, 0);
+    EXPECT_FALSE(store->lastError());
+    EXPECT_EQ(store->note(note.id)->blocks.front().text.attributed().string(), QStringLiteral("command"));
+    ASSERT_TRUE(eventually([&] { return errors == 2; }, std::chrono::seconds(20))); // typing's, then the command's
+    ASSERT_TRUE(directory.retry->isPending());
+
+    const std::exception_ptr told = store->lastError();
+    const int attempts = directory.retry->starts;
+    directory.retry->fire();
+    // The attempt runs in the background: nothing of it is known yet.
+    EXPECT_EQ(store->lastError(), told);
+    EXPECT_EQ(directory.retry->starts, attempts);
+    ASSERT_TRUE(eventually([&] { return directory.retry->starts == attempts + 1; }));
+    EXPECT_EQ(errors, 2); // an attempt again is not told
+
+    holder.release();
+    const int before = commits;
+    directory.retry->fire();
+    ASSERT_TRUE(eventually([&] { return commits == before + 1; }));
+    EXPECT_FALSE(store->isRetryingSave());
+    EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("command"));
+}
+
+// A command given while records are written follows that write at once,
+// taking typing's changes along, and announces itself after its own write.
+TEST_F(NoteStoreCommandSaveTest, ACommandDuringAWriteIsWrittenRightAfterIt)
+{
+    const int before = commits;
+    edit(QStringLiteral("typed"), false);
+    directory.timer->fire();
+    int announced = 0;
+    QObject::connect(store.get(), &NoteStore::notesChanged, [&](std::optional<QUuid>) {
+        ++announced;
+        EXPECT_EQ(commits, before + 2);
+    });
+    edit(QStringLiteral("command"), true, true);
+    edit(QStringLiteral("command, typed on"), false);
+    ASSERT_TRUE(eventually([&] { return announced == 1; }));
+    EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("command, typed on"));
+    EXPECT_FALSE(directory.timer->isPending());
+}
+
+} // namespace
