@@ -2,7 +2,6 @@
 
 #include "Platform/DialogPlacement.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace quorrin {
@@ -12,7 +11,7 @@ void MessageBoxAlertPresenter::present(const QString& message, const QString& in
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorrin"), message, QMessageBox::Ok);
     box.setInformativeText(informativeText);
     // Alerts are about the window the user is working in, when there is one.
-    placeInFrontOfNotes(box, QApplication::activeWindow());
+    placeInFrontOfNotes(box, windowInUse());
     box.exec();
 }
 

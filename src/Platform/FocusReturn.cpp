@@ -20,7 +20,12 @@ bool shouldReturn(const Closing& closing)
         return false;
     const bool userActedInClosed = closing.closedWasActive || closing.closedWasModal;
     switch (closing.active) {
-    case ActiveAfter::Owner: return false;
+    // The application may still take the owner for active while the window
+    // manager handed the keyboard elsewhere (xfwm4 gives it to the
+    // application focused before): the X focus decides.
+    case ActiveAfter::Owner:
+        return closing.keyboard == KeyboardFocus::Nobody
+            || (closing.keyboard == KeyboardFocus::Foreign && userActedInClosed);
     case ActiveAfter::Other: return userActedInClosed;
     case ActiveAfter::None:
     case ActiveAfter::Closed:
