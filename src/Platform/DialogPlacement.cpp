@@ -115,7 +115,11 @@ private:
         if (m_window->isModal())
             return;
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window != m_window && window->isVisible() && window->property(abovePanelsName).toBool())
+            if (window == m_window || !window->isVisible() || !window->property(abovePanelsName).toBool())
+                continue;
+            QWindow* above = window->windowHandle();
+            QWindow* below = m_window->windowHandle();
+            if (!above || !below || !X11WindowBehaviour::orderAbove(*above, *below))
                 X11WindowBehaviour::raiseWithoutActivating(*window);
         }
     }
