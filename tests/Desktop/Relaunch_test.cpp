@@ -99,6 +99,10 @@ TEST_F(Relaunch, ADockedPairTakesNoKeysTheUserDidNotDirect)
     ASSERT_NE(openNoteMenu(docked), 0u);
     ASSERT_TRUE(chooseMenuRow(2));
     ASSERT_TRUE(waitForGone(docked));
+    // The keyboard is back in the note left, and the user goes on a moment
+    // later: mutter drops a click that follows the one before it too closely.
+    ASSERT_TRUE(waitForActive(target)) << "active: " << describe(x().activeWindow()).toStdString();
+    ASSERT_TRUE(staysActive(target, 500ms)) << "then active: " << describe(x().activeWindow()).toStdString();
     ASSERT_NE(openNoteMenu(target), 0u);
     ASSERT_TRUE(chooseMenuRow(13));
     ASSERT_TRUE(waitFor([&] {
