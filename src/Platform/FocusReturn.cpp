@@ -272,7 +272,10 @@ void FocusReturn::closed()
             return; // another dialog took over
         if (!focusreturn::shouldReturn(closing))
             return;
-        giveFocusBack(*target, target == owner.data() ? focus.data() : nullptr, wasActive || wasModal);
+        // An owner still active keeps the widget the user may have chosen in
+        // it meanwhile (its title): only the window is given the keyboard.
+        const bool restoreWidget = target == owner.data() && closing.active != focusreturn::ActiveAfter::Owner;
+        giveFocusBack(*target, restoreWidget ? focus.data() : nullptr, wasActive || wasModal);
     };
     QTimer::singleShot(0, &history, [decide] { QTimer::singleShot(0, &FocusHistory::instance(), decide); });
 }
