@@ -52,9 +52,7 @@ void FloatingPanel::orderFront()
 {
     linkTransientParent();
     show();
-    // A plain raise of a window that is not active is an activation request
-    // to some window managers, which then mark it as asking for attention.
-    X11WindowBehaviour::raiseWithoutActivating(*this);
+    raise();
 }
 
 bool FloatingPanel::event(QEvent* event)
