@@ -40,10 +40,18 @@ ControllerNoteWindow* noteWindowOf(NoteRegistry& registry, const QWidget* widget
     return nullptr;
 }
 
+// The status icon a system tray shows is a window of the toolkit's embedded
+// in the tray: hidden once, the tray lets go of it for good.
+bool isTrayIcon(const QWidget* widget)
+{
+    return widget->inherits("QSystemTrayIconSys") || widget->objectName() == QLatin1String("QSystemTrayIconSys");
+}
+
 bool isOrdinaryWindow(const QWidget* widget)
 {
     const Qt::WindowType type = widget->windowType();
-    return widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
+    return widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop
+        && !isTrayIcon(widget);
 }
 
 } // namespace
@@ -107,7 +115,7 @@ std::map<QString, std::function<void(const MenuItem&)>> AppDelegate::menuCommand
              }
              QMessageBox box(QMessageBox::Information, QStringLiteral("关于 Quorrin"),
                              QStringLiteral("<b>Quorrin</b> 0.7.3<br>离线 · 原生 · 轻量<br>C++ / Qt / SQLite / Poppler"));
-             placeInFrontOfNotes(box, QApplication::activeWindow());
+             placeInFrontOfNotes(box, windowInUse());
              box.exec();
          }},
         {action::settings, panel(&AuxiliaryPanelHooks::settings)},
@@ -245,7 +253,11 @@ void AppDelegate::activateWindows(QWidget* forWindow)
         if (widget)
             widget->show();
     }
-    if (QWidget* active = QApplication::activeWindow()) {
+    // Already in use: the active window stays in front, unless the request
+    // is for another window (a search hit opening its note from the search
+    // panel), which then takes the keyboard.
+    QWidget* active = QApplication::activeWindow();
+    if (active && (!forWindow || forWindow->window() == active)) {
         active->raise();
         return;
     }

@@ -307,10 +307,12 @@ void ControllerNoteWindow::setSnapFeedback(std::optional<DockEdge> edge, double 
 
 void ControllerNoteWindow::setLinkParent(WorkspaceWindow* parent)
 {
-    // A docked window stays directly above the window it docks to.
+    // A docked window stays directly above the window it docks to. Linking
+    // is no request for the keyboard: some window managers (xfwm4) take a
+    // plain raise for an activation of the docked note.
     StickyPanel* panel = m_controller->panel();
     if (parent && panel && panel->isVisible())
-        panel->raise();
+        X11WindowBehaviour::raiseWithoutActivating(*panel);
 }
 
 void ControllerNoteWindow::collapseTextSelection()

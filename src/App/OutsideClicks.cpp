@@ -3,9 +3,12 @@
 #include "App/NoteRegistry.h"
 #include "Platform/FocusReturn.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace quorrin {
 
@@ -15,6 +18,19 @@ namespace {
 bool isPopup(const QWidget* window)
 {
     return window && (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip);
+}
+
+// A press that lands in one of our open menus (a note's menu, a context
+// menu, any of their submenus) chooses from it: Qt hands it to the menu
+// opened last, wherever it lands, so the place decides.
+bool landsInOwnMenu(const QWidget* window, const QPoint& screenPoint)
+{
+    if (!isPopup(window))
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [&](const QWidget* each) {
+        return isPopup(each) && each->isVisible() && each->frameGeometry().contains(screenPoint);
+    });
 }
 
 } // namespace
@@ -45,6 +61,8 @@ void OutsideClicks::handleOutsideClick(const QWidget* window, bool fromAnotherAp
             return;
     }
     if (m_registry.trackingOwnMenu && !fromAnotherApp && (!window || isPopup(window)))
+        return;
+    if (!fromAnotherApp && landsInOwnMenu(window, screenPoint))
         return;
     // Answering one of our own alerts leaves the notes and their reminder
     // editors as they are: the alert usually explains what an editor shows.

@@ -40,7 +40,7 @@ PanelCommands::PanelCommands(NoteStore& store, NoteRegistry& registry, PanelServ
         m_services.confirm = [](const QString& message, const QString& informative, const QString& accept,
                                 const QString& reject) {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorrin"), message);
-            placeInFrontOfNotes(box, QApplication::activeWindow());
+            placeInFrontOfNotes(box, windowInUse());
             box.setInformativeText(informative);
             QPushButton* first = box.addButton(accept, QMessageBox::AcceptRole);
             box.addButton(reject, QMessageBox::RejectRole);
@@ -57,7 +57,7 @@ PanelCommands::PanelCommands(NoteStore& store, NoteRegistry& registry, PanelServ
     if (!m_services.showAbout)
         m_services.showAbout = [](const QString& title, const QString& text) {
             QMessageBox box(QMessageBox::Information, title, text);
-            placeInFrontOfNotes(box, QApplication::activeWindow());
+            placeInFrontOfNotes(box, windowInUse());
             box.exec();
         };
 }

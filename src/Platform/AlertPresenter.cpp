@@ -3,7 +3,6 @@
 #include "Platform/DialogPlacement.h"
 #include "Platform/MessageBoxFit.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace quorrin {
@@ -13,7 +12,7 @@ void MessageBoxAlertPresenter::present(const QString& message, const QString& in
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorrin"), message, QMessageBox::Ok);
     box.setInformativeText(informativeText);
     // Alerts are about the window the user is working in, when there is one.
-    placeInFrontOfNotes(box, QApplication::activeWindow());
+    placeInFrontOfNotes(box, windowInUse());
     fitMessageBox(box);
     box.exec();
 }

@@ -12,11 +12,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace quorrin {
 
 namespace {
 
 constexpr const char* keeperName = "quorrinFrontKeeper";
+constexpr const char* abovePanelsName = "quorrinAbovePanels";
 
 // Brings its window to the front when it is shown, activated or pressed. The
 // raise on activation waits a turn: whatever else the activation sets off
@@ -98,10 +101,27 @@ private:
     {
         if (!activate) {
             X11WindowBehaviour::raiseWithoutActivating(*m_window);
-            return;
+        } else {
+            m_window->raise();
+            m_window->activateWindow();
         }
-        m_window->raise();
-        m_window->activateWindow();
+        keepPanelsAbove();
+    }
+
+    // The windows kept above the panels come back over this one, unless it
+    // is a dialog the user must answer first.
+    void keepPanelsAbove() const
+    {
+        if (m_window->isModal())
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == m_window || !window->isVisible() || !window->property(abovePanelsName).toBool())
+                continue;
+            QWindow* above = window->windowHandle();
+            QWindow* below = m_window->windowHandle();
+            if (!above || !below || !X11WindowBehaviour::orderAbove(*above, *below))
+                X11WindowBehaviour::raiseWithoutActivating(*window);
+        }
     }
 
     QWidget* m_window;
@@ -109,6 +129,25 @@ private:
 };
 
 } // namespace
+
+QWidget* concernedWindow(QWidget* active, const std::vector<QWidget*>& recentFallBacks)
+{
+    if (active)
+        return active;
+    const auto shown = std::find_if(recentFallBacks.begin(), recentFallBacks.end(),
+                                    [](const QWidget* window) { return window && window->isVisible(); });
+    return shown != recentFallBacks.end() ? *shown : nullptr;
+}
+
+QWidget* windowInUse()
+{
+    return concernedWindow(QApplication::activeWindow(), FocusReturn::recentFallBacks());
+}
+
+void keepAbovePanels(QWidget& window)
+{
+    window.setProperty(abovePanelsName, true);
+}
 
 void placeInFrontOfNotes(QWidget& window, QWidget* concernedWindow)
 {

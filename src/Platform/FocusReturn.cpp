@@ -20,7 +20,12 @@ bool shouldReturn(const Closing& closing)
         return false;
     const bool userActedInClosed = closing.closedWasActive || closing.closedWasModal;
     switch (closing.active) {
-    case ActiveAfter::Owner: return false;
+    // The application may still take the owner for active while the window
+    // manager handed the keyboard elsewhere (xfwm4 gives it to the
+    // application focused before): the X focus decides.
+    case ActiveAfter::Owner:
+        return closing.keyboard == KeyboardFocus::Nobody
+            || (closing.keyboard == KeyboardFocus::Foreign && userActedInClosed);
     case ActiveAfter::Other: return userActedInClosed;
     case ActiveAfter::None:
     case ActiveAfter::Closed:
@@ -267,7 +272,10 @@ void FocusReturn::closed()
             return; // another dialog took over
         if (!focusreturn::shouldReturn(closing))
             return;
-        giveFocusBack(*target, target == owner.data() ? focus.data() : nullptr, wasActive || wasModal);
+        // An owner still active keeps the widget the user may have chosen in
+        // it meanwhile (its title): only the window is given the keyboard.
+        const bool restoreWidget = target == owner.data() && closing.active != focusreturn::ActiveAfter::Owner;
+        giveFocusBack(*target, restoreWidget ? focus.data() : nullptr, wasActive || wasModal);
     };
     QTimer::singleShot(0, &history, [decide] { QTimer::singleShot(0, &FocusHistory::instance(), decide); });
 }

@@ -282,6 +282,15 @@ bool orderFront(QWindow& window)
     return true;
 }
 
+bool orderAbove(QWindow& window, QWindow& lower)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window.handle() || !lower.handle() || !window.isVisible() || !lower.isVisible())
+        return false;
+    restack(c, xcb_window_t(window.winId()), xcb_window_t(lower.winId()), XCB_STACK_MODE_ABOVE);
+    return true;
+}
+
 void raiseWithoutActivating(QWidget& widget)
 {
     QWindow* window = widget.windowHandle();
@@ -348,6 +357,11 @@ bool orderFront(QWindow&)
 }
 
 bool orderBelowActiveWindow(QWindow&)
+{
+    return false;
+}
+
+bool orderAbove(QWindow&, QWindow&)
 {
     return false;
 }

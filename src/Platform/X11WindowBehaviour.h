@@ -28,6 +28,9 @@ namespace X11WindowBehaviour {
 
 // What every note window asks for.
 inline constexpr WindowBehaviour note{true, true, true};
+// What a window beside a note asks for (its format bar, its panels): it
+// stays out of task bars and pagers.
+inline constexpr WindowBehaviour helper{false, true, true};
 
 // The _NET_WM_STATE atom names that request the behaviour, in a fixed order.
 QList<QByteArray> stateAtomNames(const WindowBehaviour& behaviour);
@@ -91,6 +94,13 @@ bool compositingManagerRunning();
 // Returns false, having done nothing, off X11 or for a window the window
 // manager does not manage yet (a plain raise does for those).
 bool orderFront(QWindow& window);
+
+// Restacks a shown window right above another shown one, without asking for
+// its activation: what the window manager has not published yet of the
+// stacking (the other window raised a moment ago) cannot put it below.
+// Returns false, having done nothing, off X11 or without shown native
+// windows.
+bool orderAbove(QWindow& window, QWindow& lower);
 
 // Raises a shown window to the top of its band without it being taken for
 // a request to activate it: the restack of orderFront, never a plain raise,

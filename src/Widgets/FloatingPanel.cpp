@@ -2,7 +2,9 @@
 
 #include "Platform/FocusReturn.h"
 #include "Platform/WindowLevel.h"
+#include "Platform/X11WindowBehaviour.h"
 
+#include <QEvent>
 #include <QWindow>
 
 namespace quorrin {
@@ -51,6 +53,18 @@ void FloatingPanel::orderFront()
     linkTransientParent();
     show();
     raise();
+}
+
+bool FloatingPanel::event(QEvent* event)
+{
+    // A helper of its note: no task bar or pager lists it. Asked for each
+    // time it maps, before it does (window managers drop the states of a
+    // window that was hidden).
+    if (event->type() == QEvent::Show) {
+        if (QWindow* handle = windowHandle(); handle && handle->handle())
+            X11WindowBehaviour::apply(*handle, X11WindowBehaviour::helper);
+    }
+    return QWidget::event(event);
 }
 
 void FloatingPanel::orderOut()

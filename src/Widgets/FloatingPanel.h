@@ -27,6 +27,9 @@ public:
     void orderFront();
     void orderOut();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void linkTransientParent();
 

@@ -519,7 +519,14 @@ void NoteWindowController::applyCollapsedLayout(const Note& note)
     if (fileShelf)
         fileShelf->setVisible(!collapsed && fileShelf->wantedHeight() > 0);
     updateShelfHeight();
+    // A collapsed note keeps the keyboard in its window (typed letters go
+    // nowhere, shortcuts still work), not in its title; expanded, the caret
+    // is back in the text where it was.
+    if (collapsed)
+        m_editorFocus.park(*m_editor, *m_header);
     m_editor->setVisible(!collapsed);
+    if (!collapsed)
+        m_editorFocus.restore();
 
     const QRectF current = m_panel->frame();
     const QRectF target(current.x(), current.y() + current.height() - targetHeight, note.frame.width, targetHeight);

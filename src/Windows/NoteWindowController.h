@@ -4,6 +4,7 @@
 #include "Core/Text/AttributedString.h"
 #include "Core/Screens/ScreenProvider.h"
 #include "Widgets/FileDropRouter.h"
+#include "Widgets/FocusParking.h"
 #include "Windows/NoteWindowHost.h"
 #include "Windows/NoteWindowSeams.h"
 #include "Windows/PointerTracking.h"
@@ -284,6 +285,7 @@ private:
     HandCursorButton* m_menuButton = nullptr;
     HandCursorButton* m_closeButton = nullptr;
     BlockEditor* m_editor = nullptr;
+    FocusParking m_editorFocus;
 
     std::unique_ptr<FormatPanel> m_formatPanel;
     std::unique_ptr<FormatPanel> m_titleFormatPanel;

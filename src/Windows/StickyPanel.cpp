@@ -114,6 +114,13 @@ bool StickyPanel::event(QEvent* event)
 
 bool StickyPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // Keys count only in the active window. Before the user chose one (no
+    // note is active after a launch) some window managers leave the X focus
+    // following the pointer, and the server hands the keys to the window
+    // under it: the toolkit would type them into that note's text.
+    if (watched == windowHandle() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        && !windowHandle()->isActive())
+        return true;
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && onWindowDragMouseDown && onWindowDragMouseDown(mouse))

@@ -11,6 +11,7 @@
 #include "Editor/BlockEditor.h"
 #include "Editor/BlockTextView.h"
 #include "Windows/GradualPresentation.h"
+#include "Windows/StickyPanel.h"
 #include "Windows/WorkspaceWindow.h"
 #include "Persistence/NoteStore.h"
 #include "Platform/AlertPresenter.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QMenu>
@@ -415,16 +417,58 @@ TEST_F(AppDelegateTest, TheMenusReachTheCommandsAndHidingLeavesTheNotesAlone)
     delegate->menus()->action(menumodel::action::settings)->trigger();
     EXPECT_EQ(settings, 1);
 
-    // "隐藏 Quorrin" takes the windows away and keeps the notes as they are.
+    // "隐藏 Quorrin" takes the windows away and keeps the notes as they are;
+    // the status icon stays in its tray.
+    QWidget trayIcon(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    trayIcon.setObjectName(QStringLiteral("QSystemTrayIconSys"));
+    trayIcon.show();
     const std::vector<Note> before = delegate->store()->active();
     delegate->hideApplication();
     for (RegisteredNoteWindow* window : delegate->registry()->controllers())
         EXPECT_FALSE(window->layout().isVisible());
+    EXPECT_TRUE(trayIcon.isVisible()) << "the status icon left its tray";
     EXPECT_EQ(delegate->store()->active(), before);
     // Showing all notes brings them back.
     delegate->menus()->action(menumodel::action::showAll)->trigger();
     for (RegisteredNoteWindow* window : delegate->registry()->controllers())
         EXPECT_TRUE(window->layout().isVisible());
+}
+
+// Coming forward for a window while another of ours is in use (a search hit
+// opening its note from the search panel): the window asked for takes the
+// keyboard. Asked for no window in particular, the window in use keeps it.
+TEST_F(AppDelegateTest, ComingForwardForANoteActivatesItOverTheWindowInUse)
+{
+    auto delegate = makeDelegate();
+    delegate->launch();
+    auto* note = dynamic_cast<ControllerNoteWindow*>(delegate->registry()->controllers().front());
+    ASSERT_NE(note, nullptr);
+    QWidget* noteWindow = note->controller().panel();
+    noteWindow->show();
+    QTest::qWait(100);
+    QWidget panel;
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    QTest::qWait(100);
+    ASSERT_EQ(QApplication::activeWindow(), &panel);
+    struct Case {
+        const char* name;
+        QWidget* forWindow;
+        QWidget* expected;
+    };
+    // In this order: the panel is still in use for the first.
+    const Case cases[] = {
+        {"for no window", nullptr, &panel},
+        {"for the panel in use", &panel, &panel},
+        {"for the note", noteWindow, noteWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->activateApplication(c.forWindow);
+        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == c.expected; }, 2000));
+    }
 }
 
 TEST_F(AppDelegateTest, QuittingSavesAndEnds)

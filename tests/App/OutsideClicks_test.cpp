@@ -99,6 +99,41 @@ TEST_F(OutsideClicksTest, WhileTheStatusMenuIsOpenAClickInTheMenuIsIgnored)
     settledBoth();
 }
 
+// Menus opened from a note (its ⋯ menu, a context menu, a submenu) are the
+// application's own even while no application menu is tracked: a press in
+// any of them leaves the notes where they are; a press beside them, which
+// Qt also hands to the menu, is a press elsewhere.
+TEST_F(OutsideClicksTest, APressInAnyOpenMenuOfOursIsNoOutsideClick)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("折叠／展开"));
+    menu.popup(QPoint(100, 100));
+    QMenu submenu;
+    submenu.addAction(QStringLiteral("自定义…"));
+    submenu.popup(QPoint(400, 100));
+    ASSERT_TRUE(menu.isVisible() && submenu.isVisible());
+    struct Case {
+        const char* name;
+        QPoint at;
+        bool settles;
+    };
+    const QPoint inMenu = menu.frameGeometry().center();
+    const QPoint inSubmenu = submenu.frameGeometry().center();
+    const Case cases[] = {
+        {"in the menu pressed", inMenu, false},
+        {"in a submenu", inSubmenu, false},
+        {"just beside the menu", QPoint(menu.frameGeometry().left() - 1, inMenu.y()), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry->workspace().presentAll(first, false, false);
+        ASSERT_TRUE(floating());
+        clicks->handleOutsideClick(&menu, false, c.at);
+        EXPECT_EQ(!floating(), c.settles);
+        EXPECT_EQ(window(first)->reminderDismissals > 0, c.settles);
+    }
+}
+
 TEST_F(OutsideClicksTest, ALeftPressInANoteWindowPreparesItsDragFirst)
 {
     const QPointF at(20, 5);

@@ -159,6 +159,112 @@ TEST_F(ForeignWindow, ModalDialogsGiveTheKeyboardBackToTheirNote)
     }
 }
 
+// An alert that follows a file dialog (a document refused for its size) and
+// the reminder panel leave the keyboard with the note they belong to, not
+// with the other program focused earlier nor with nobody.
+TEST_F(ForeignWindow, AlertsAfterFileDialogsAndTheReminderPanelGiveTheKeyboardBackToTheirNote)
+{
+    const QString tooLarge = session().directory() + QStringLiteral("/large.txt");
+    {
+        QFile file(tooLarge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray((1 << 20) + 1, 'a'));
+    }
+    // The window of ours that opens next and takes the keyboard.
+    const auto waitForNewActive = [&](const std::vector<WindowId>& known) {
+        WindowId opened = 0;
+        waitFor([&] {
+            opened = x().activeWindow();
+            const std::vector<WindowId> ours = app().windows();
+            return std::find(known.begin(), known.end(), opened) == known.end()
+                && std::find(ours.begin(), ours.end(), opened) != ours.end();
+        });
+        return opened;
+    };
+    struct Case {
+        const char* name;
+        std::function<WindowId()> open; // the window whose closing is watched
+    };
+    const std::vector<Case> cases = {
+        {"the alert after importing", [&]() -> WindowId {
+             const std::vector<WindowId> known = app().windows();
+             if (!input().key(QStringLiteral("ctrl+o")))
+                 return 0;
+             const WindowId dialog = waitForNewActive(known);
+             if (!dialog || !input().type(tooLarge) || !input().key(QStringLiteral("Return")) || !waitForGone(dialog))
+                 return 0;
+             return waitForNewActive(known);
+         }},
+        {"the reminder panel", [&]() -> WindowId {
+             WindowId panel = 0;
+             if (!input().key(QStringLiteral("ctrl+shift+t"))
+                 || !waitForStored(m_id, [](const Note& note) { return note.blocks.front().kind == BlockKind::Todo; }))
+                 return 0;
+             openReminderPanel(panel);
+             return panel;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowId opened = c.open();
+        ASSERT_NE(opened, 0u) << "active: " << describe(x().activeWindow()).toStdString();
+        ASSERT_TRUE(input().key(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitForGone(opened));
+        ASSERT_NO_FATAL_FAILURE(expectNoteTakesTyping(QStringLiteral("乙")));
+    }
+}
+
+// The user collapses the note and expands it again, through its ⋯ menu or
+// its header's button. Choosing in the note's own menu is working in the
+// note: it stays above the other program's window, keeps the keyboard while
+// collapsed, and once expanded the caret is back in its text: the title
+// takes no letter.
+TEST_F(ForeignWindow, CollapsingAndExpandingKeepTheNoteInFrontWithTheCaretInItsText)
+{
+    const auto chooseFirstRowByMouse = [&] {
+        const WindowId menu = openNoteMenu(m_note);
+        if (!menu)
+            return false;
+        const QRect rows = restingGeometry(menu);
+        return input().click(rows.topLeft() + QPoint(rows.width() / 2, 14));
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> toggle;
+    };
+    const std::vector<Case> cases = {
+        {"⋯ menu, clicked", chooseFirstRowByMouse},
+        {"⋯ menu, from the keyboard", [&] { return openNoteMenu(m_note) && chooseMenuRow(1); }},
+        // The collapse button stands left of the ⋯ button.
+        {"header button", [&] {
+             const QRect rect = geometry(m_note);
+             return input().click(rect.topLeft() + QPoint(rect.width() - 53, 36));
+         }},
+    };
+    const int expandedHeight = restingGeometry(m_note).height();
+    const auto inFrontWithKeyboard = [&] {
+        EXPECT_TRUE(waitForActive(m_note)) << "active: " << describe(x().activeWindow()).toStdString();
+        EXPECT_TRUE(isAbove(m_note, foreignWindow())) << "the note is below the other program's window";
+        EXPECT_FALSE(waitFor([&] { return !isAbove(m_note, foreignWindow()); }, 1s))
+            << "the note sank below the other program's window";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.toggle());
+        ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() < expandedHeight / 2; }))
+            << "not collapsed: " << describe(m_note).toStdString();
+        inFrontWithKeyboard();
+        // Letters typed while collapsed go nowhere.
+        ASSERT_TRUE(input().type(QStringLiteral("x")));
+        ASSERT_TRUE(c.toggle());
+        ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() == expandedHeight; }))
+            << "not expanded: " << describe(m_note).toStdString();
+        inFrontWithKeyboard();
+        ASSERT_NO_FATAL_FAILURE(expectNoteTakesTyping(QStringLiteral("乙")));
+        const std::optional<QString> title = stored(m_id)->customTitle;
+        EXPECT_TRUE(!title || title->isEmpty()) << "the title took the letters: " << title->toStdString();
+    }
+}
 
 // A reminder asked for from a todo's block menu while another application is
 // in use brings quorrin forward with the todo's note, never another window

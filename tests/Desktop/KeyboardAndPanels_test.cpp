@@ -1,5 +1,8 @@
 #include "Desktop/DesktopTest.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace quorrin::desktop {
 namespace {
 
@@ -24,6 +27,63 @@ TEST_F(KeyboardAndPanels, ShiftF10OpensTheBlockMenuPanel)
         return blocks.size() == 1 && blocks.front().kind == BlockKind::Todo
             && blocks.front().text.attributed().string() == QStringLiteral("第一行 line");
     })) << "stored: " << blockTexts(*stored(m_id)).join(u'|').toStdString();
+}
+
+// The windows beside a note (its format bar, its block menu, its reminder
+// panel) are no windows of their own for a task bar or pager, and none asks
+// for attention: a task bar would list them and flash.
+TEST_F(KeyboardAndPanels, HelperWindowsStayOutOfTaskBarsAndAskForNothing)
+{
+    typeAndWaitStored(m_id, QStringLiteral("交房租"));
+    FormatBar bar;
+    struct Case {
+        const char* name;
+        std::function<WindowId()> open;
+        std::function<bool()> close;
+        bool unmaps; // the bar fades out and stays mapped to come back quickly
+    };
+    const std::vector<Case> cases = {
+        {"format bar", [&]() -> WindowId {
+             unfoldFormatBar(bar);
+             return bar.window;
+         },
+         // Away from the bar, which stays while pointed at, the selection
+         // given up.
+         [&] { return input().moveTo(firstLinePoint(m_note)) && input().key(QStringLiteral("End")); }, false},
+        {"block menu", [&] {
+             return input().key(QStringLiteral("Menu")) ? waitForWindowNamed(QStringLiteral("内容块")) : 0;
+         }, [&] { return input().key(QStringLiteral("Escape")); }, true},
+        {"reminder panel", [&]() -> WindowId {
+             WindowId panel = 0;
+             if (input().key(QStringLiteral("ctrl+shift+t")))
+                 openReminderPanel(panel);
+             return panel;
+         }, [&] { return input().key(QStringLiteral("Escape")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowId helper = c.open();
+        ASSERT_NE(helper, 0u);
+        restingGeometry(helper);
+        const auto has = [&](const char* state) {
+            const std::vector<QString> states = x().states(helper);
+            return std::find(states.begin(), states.end(), QLatin1String(state)) != states.end();
+        };
+        EXPECT_TRUE(waitFor([&] { return has("_NET_WM_STATE_SKIP_TASKBAR") && has("_NET_WM_STATE_SKIP_PAGER"); }))
+            << describe(helper).toStdString();
+        // Not yet mended: KWin maps the format bar, which never takes the
+        // keyboard, asking for attention.
+        const bool attentionUnmended = std::string(c.name) == "format bar"
+            && !cannotHoldOn({"kwin_x11", "kwin-wayland"}, "").empty();
+        if (!attentionUnmended) {
+            EXPECT_FALSE(has("_NET_WM_STATE_DEMANDS_ATTENTION")) << describe(helper).toStdString();
+        }
+        ASSERT_TRUE(c.close());
+        if (c.unmaps) {
+            ASSERT_TRUE(waitForGone(helper));
+        }
+        ASSERT_TRUE(waitForActive(m_note)) << "active: " << describe(x().activeWindow()).toStdString();
+    }
 }
 
 // The colour menu opens right below its button, and the bar stays unfolded
@@ -139,28 +199,37 @@ TEST_F(KeyboardAndPanels, TheLibraryPanelsOpenApart)
 // stays there when the second click has landed in the panel.
 TEST_F(KeyboardAndPanels, ADoubleClickedSearchHitKeepsItsNoteInFront)
 {
-    if (const std::string why = cannotHoldOn({"kwin_x11"},
-                                             "on a busy machine the search panel at times ends above the "
-                                             "note a double-clicked hit opened: known fault, not yet fixed");
-        !why.empty())
-        GTEST_SKIP() << why;
-    if (const std::string why = cannotHoldOn({"mutter-wayland"},
-                                             "the note a double-clicked hit opened at times "
-                                             "never becomes active, the search panel keeps the keyboard: known fault, "
-                                             "not yet fixed");
-        !why.empty())
-        GTEST_SKIP() << why;
     typeAndWaitStored(m_id, QStringLiteral("苹果 apple"));
-    ASSERT_TRUE(input().key(QStringLiteral("ctrl+shift+f")));
-    const WindowId search = waitForWindowNamed(QStringLiteral("Quorrin — 搜索全部便笺"));
-    ASSERT_TRUE(waitForActive(search));
-    ASSERT_TRUE(input().type(QStringLiteral("apple")));
-    // The list begins under the query field and the count line.
-    const QRect panel = restingGeometry(search);
-    ASSERT_TRUE(input().doubleClick(panel.topLeft() + QPoint(200, 110)));
-    ASSERT_TRUE(waitForActive(m_note)) << "active: " << describe(x().activeWindow()).toStdString();
-    EXPECT_TRUE(staysActive(m_note, 1s)) << "then active: " << describe(x().activeWindow()).toStdString();
-    EXPECT_TRUE(isAbove(m_note, search)) << "the search panel covers the note it opened";
+    struct Case {
+        const char* name;
+        std::function<bool(const QRect& panel)> open;
+    };
+    const std::vector<Case> cases = {
+        // The list begins under the query field and the count line.
+        {"double-click", [&](const QRect& panel) { return input().doubleClick(panel.topLeft() + QPoint(200, 110)); }},
+        {"Down and Return", [&](const QRect&) {
+             return input().key(QStringLiteral("Down")) && input().key(QStringLiteral("Return"));
+         }},
+    };
+    WindowId search = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Opened from the note, then clicked back into (its query field at
+        // the top) once it stands behind the note.
+        if (!search) {
+            ASSERT_TRUE(input().key(QStringLiteral("ctrl+shift+f")));
+            search = waitForWindowNamed(QStringLiteral("Quorrin — 搜索全部便笺"));
+        } else {
+            ASSERT_TRUE(input().click(geometry(search).topLeft() + QPoint(200, 20)));
+        }
+        ASSERT_TRUE(waitForActive(search)) << "active: " << describe(x().activeWindow()).toStdString();
+        ASSERT_TRUE(input().key(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(input().type(QStringLiteral("apple")));
+        ASSERT_TRUE(c.open(restingGeometry(search)));
+        ASSERT_TRUE(waitForActive(m_note)) << "active: " << describe(x().activeWindow()).toStdString();
+        EXPECT_TRUE(staysActive(m_note, 1s)) << "then active: " << describe(x().activeWindow()).toStdString();
+        EXPECT_TRUE(isAbove(m_note, search)) << "the search panel covers the note it opened";
+    }
 }
 
 // A reminder panel is above every other window of ours, the search panel
@@ -182,6 +251,31 @@ TEST_F(KeyboardAndPanels, TheReminderPanelOpensAboveTheSearchPanel)
     ASSERT_TRUE(waitForActive(m_note)) << "active: " << describe(x().activeWindow()).toStdString();
     WindowId reminder = 0;
     ASSERT_NO_FATAL_FAILURE(openReminderPanel(reminder));
+    EXPECT_TRUE(waitFor([&] { return isAbove(reminder, search); }))
+        << "the search panel covers the reminder panel: " << describe(search).toStdString();
+    EXPECT_FALSE(waitFor([&] { return !isAbove(reminder, search); }, 1s)) << "the search panel came over it";
+}
+
+// A search panel opened while a reminder panel is open stays below it.
+TEST_F(KeyboardAndPanels, ASearchPanelOpenedLaterStaysBelowTheReminderPanel)
+{
+    if (const std::string why = cannotHoldOn({"kwin_x11", "kwin-wayland"},
+                                             "KWin sets a note's utility panel aside while another window is active");
+        !why.empty())
+        GTEST_SKIP() << why;
+    if (const std::string why = cannotHoldOn({"xfwm4"}, "the search panel stays above the reminder panel: not yet mended");
+        !why.empty())
+        GTEST_SKIP() << why;
+    typeAndWaitStored(m_id, QStringLiteral("交房租"));
+    ASSERT_TRUE(input().key(QStringLiteral("ctrl+shift+t")));
+    ASSERT_TRUE(waitForStored(m_id, [](const Note& note) { return note.blocks.front().kind == BlockKind::Todo; }));
+    WindowId reminder = 0;
+    ASSERT_NO_FATAL_FAILURE(openReminderPanel(reminder));
+    ASSERT_TRUE(input().key(QStringLiteral("ctrl+shift+f")));
+    const WindowId search = waitForWindowNamed(QStringLiteral("Quorrin — 搜索全部便笺"));
+    ASSERT_NE(search, 0u);
+    restingGeometry(search);
+    EXPECT_TRUE(x().viewable(reminder));
     EXPECT_TRUE(waitFor([&] { return isAbove(reminder, search); }))
         << "the search panel covers the reminder panel: " << describe(search).toStdString();
     EXPECT_FALSE(waitFor([&] { return !isAbove(reminder, search); }, 1s)) << "the search panel came over it";

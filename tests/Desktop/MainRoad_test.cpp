@@ -130,6 +130,25 @@ TEST_F(Reminders, TheTrayIconsWindowIsNamedForARingingReminder)
         << "the tray icon's window is named \"" << x().name(icon).toStdString() << "\"";
 }
 
+// "隐藏 Quorrin" (Ctrl+H) takes the notes away, never the tray's icon: it
+// is the way back to them.
+TEST_F(MainRoad, HidingQuorrinLeavesItsIconInTheTray)
+{
+    ASSERT_TRUE(startTray()) << "trayer did not start";
+    WindowId icon = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<WindowId> icons = app().trayIcons();
+        icon = icons.empty() ? 0 : icons.front();
+        return icon != 0 && x().viewable(icon);
+    }, 20s)) << "the tray shows no icon of ours";
+    const WindowId note = firstNoteWindow();
+    clickIntoText(note);
+    ASSERT_TRUE(input().key(QStringLiteral("ctrl+h")));
+    ASSERT_TRUE(waitForGone(note));
+    EXPECT_FALSE(waitFor([&] { return !x().viewable(icon) || app().trayIcons().empty(); }, 2s))
+        << "the icon left the tray";
+}
+
 TEST_F(MainRoad, DockedPairMovesTogether)
 {
     DockedPair pair;

@@ -9,6 +9,17 @@ using namespace std::chrono_literals;
 
 class Relaunch : public DesktopTest {
 protected:
+    // The window's states apart from the focus, in a fixed order.
+    QStringList lastingStates(WindowId window)
+    {
+        QStringList states;
+        for (const QString& state : x().states(window)) {
+            if (state != QStringLiteral("_NET_WM_STATE_FOCUSED"))
+                states << state;
+        }
+        states.sort();
+        return states;
+    }
     bool hasState(WindowId window, const QString& state)
     {
         const std::vector<QString> states = x().states(window);
@@ -35,6 +46,74 @@ TEST_F(Relaunch, EveryNoteIsShownUnfocusedAndAsksForNothing)
     const std::vector<WindowId> notes = noteWindowIds();
     EXPECT_EQ(std::find(notes.begin(), notes.end(), x().activeWindow()), notes.end())
         << "a note took the focus at launch: " << describe(x().activeWindow()).toStdString();
+}
+
+// A docked pair comes back at launch without either note taking the
+// keyboard, also with the pointer resting on one of them: keys typed before
+// the first click go into no note. Showing every note activates the note it
+// was asked from, and a note hidden and shown again comes back with the
+// window states it had at launch and asks for no attention.
+TEST_F(Relaunch, ADockedPairTakesNoKeysTheUserDidNotDirect)
+{
+    DockedPair pair;
+    ASSERT_NO_FATAL_FAILURE(makeDockedPair(pair));
+    ASSERT_NO_FATAL_FAILURE(quitAndRelaunch());
+    WindowId target = 0;
+    WindowId docked = 0;
+    ASSERT_TRUE(waitFor([&] {
+        target = app().windowOf(pair.targetId);
+        docked = app().windowOf(pair.dockedId);
+        return target && docked && x().viewable(target) && x().viewable(docked);
+    })) << "the pair did not come back";
+    restingGeometry(target);
+    restingGeometry(docked);
+    const QStringList launchStates = lastingStates(docked);
+    const auto activeNote = [&] {
+        const std::vector<WindowId> notes = noteWindowIds();
+        return std::find(notes.begin(), notes.end(), x().activeWindow()) != notes.end();
+    };
+    const auto holds = [&](const QUuid& id, const QString& text) {
+        return stored(id) && blockTexts(*stored(id)).join(u'\n').contains(text);
+    };
+
+    ASSERT_TRUE(input().moveTo(firstLinePoint(docked)));
+    EXPECT_FALSE(waitFor(activeNote, 1500ms)) << "a note took the focus: " << describe(x().activeWindow()).toStdString();
+    ASSERT_TRUE(input().type(QStringLiteral("乙")));
+    EXPECT_FALSE(waitFor([&] { return holds(pair.targetId, QStringLiteral("乙")) || holds(pair.dockedId, QStringLiteral("乙")); },
+                         1500ms))
+        << "keys typed before the first click went into a note";
+
+    // ⋯ → 显示全部便笺 from the note clicked into: it keeps the keyboard.
+    clickIntoText(target);
+    ASSERT_NE(openNoteMenu(target), 0u);
+    ASSERT_TRUE(chooseMenuRow(13));
+    ASSERT_TRUE(waitForActive(target)) << "active: " << describe(x().activeWindow()).toStdString();
+    EXPECT_TRUE(staysActive(target, 1s)) << "then active: " << describe(x().activeWindow()).toStdString();
+    ASSERT_TRUE(input().type(QStringLiteral("丙")));
+    EXPECT_TRUE(waitForStored(pair.targetId, [](const Note& note) {
+        return blockTexts(note).join(u'\n').contains(QStringLiteral("丙"));
+    })) << "the note the user worked in did not take the keys";
+    EXPECT_FALSE(holds(pair.dockedId, QStringLiteral("丙")));
+
+    // ⋯ → 隐藏这张便笺 on the docked note, then 显示全部便笺 again.
+    ASSERT_NE(openNoteMenu(docked), 0u);
+    ASSERT_TRUE(chooseMenuRow(2));
+    ASSERT_TRUE(waitForGone(docked));
+    // The keyboard is back in the note left, and the user goes on a moment
+    // later: mutter drops a click that follows the one before it too closely.
+    ASSERT_TRUE(waitForActive(target)) << "active: " << describe(x().activeWindow()).toStdString();
+    ASSERT_TRUE(staysActive(target, 500ms)) << "then active: " << describe(x().activeWindow()).toStdString();
+    ASSERT_NE(openNoteMenu(target), 0u);
+    ASSERT_TRUE(chooseMenuRow(13));
+    ASSERT_TRUE(waitFor([&] {
+        docked = app().windowOf(pair.dockedId);
+        return docked && x().viewable(docked);
+    })) << "the hidden note did not come back";
+    restingGeometry(docked);
+    EXPECT_TRUE(waitFor([&] { return lastingStates(docked) == launchStates; }))
+        << "shown again with " << lastingStates(docked).join(u' ').toStdString() << ", at launch "
+        << launchStates.join(u' ').toStdString();
+    EXPECT_FALSE(hasState(docked, QStringLiteral("_NET_WM_STATE_DEMANDS_ATTENTION")));
 }
 
 // A frame the window manager imposes at launch (pulling a note that sits

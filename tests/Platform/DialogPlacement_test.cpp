@@ -63,5 +63,34 @@ TEST(DialogPlacement, TheAlertOfTheActiveNoteOpensInFrontOfIt)
     EXPECT_TRUE(seen);
 }
 
+// Right after a file dialog closed no window of ours is active: the alert
+// that follows still belongs to the note the user worked in, the most
+// recently active one that is shown.
+TEST(DialogPlacement, WithNoActiveWindowADialogConcernsTheMostRecentShownNote)
+{
+    QWidget active;
+    QWidget recent;
+    QWidget older;
+    QWidget hidden;
+    recent.show();
+    older.show();
+    struct Case {
+        const char* name;
+        QWidget* active;
+        std::vector<QWidget*> recentFirst;
+        QWidget* expected;
+    };
+    const Case cases[] = {
+        {"the active window", &active, {&recent, &older}, &active},
+        {"none active: the most recent", nullptr, {&recent, &older}, &recent},
+        {"none active: the most recent shown", nullptr, {&hidden, &older}, &older},
+        {"nothing shown", nullptr, {&hidden}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(concernedWindow(c.active, c.recentFirst), c.expected);
+    }
+}
+
 } // namespace
 } // namespace quorrin

@@ -61,6 +61,13 @@ TEST(FocusReturn, TheOwnerGetsTheFocusBackOnlyWhenNobodyElseChoseIt)
          {true, true, false, ActiveAfter::Other, KeyboardFocus::Ours, false, true}, false},
         // Nothing to do.
         {"owner already active", {true, true, true, ActiveAfter::Owner, KeyboardFocus::Ours}, false},
+        // The application still takes its note for active while the window
+        // manager gave the keyboard to another application or to nobody.
+        {"owner said active, foreign now", {true, true, false, ActiveAfter::Owner, KeyboardFocus::Foreign}, true},
+        {"owner said active, nobody now", {true, false, false, ActiveAfter::Owner, KeyboardFocus::Nobody}, true},
+        {"owner said active, idle panel, foreign",
+         {true, false, false, ActiveAfter::Owner, KeyboardFocus::Foreign}, false},
+        {"owner said active, unknown", {true, true, true, ActiveAfter::Owner, KeyboardFocus::Unknown}, false},
         {"owner hidden", {false, true, true, ActiveAfter::None, KeyboardFocus::Nobody}, false},
         // Off X11 only what the application knows counts.
         {"unknown, panel was active", {true, true, false, ActiveAfter::None, KeyboardFocus::Unknown}, true},

@@ -241,6 +241,34 @@ TEST_F(NoteWindowControllerTest, CollapsingAndExpandingKeepTheTopAndAreUndoable)
     EXPECT_EQ(controller->panel()->frame(), QRectF(200, 260, 320, 160));
 }
 
+// Hiding the text would hand the keyboard to the title field, the next in
+// the window's chain: a collapsed note keeps it in its window, and once
+// expanded the caret is back in the text where it stood.
+TEST_F(NoteWindowControllerTest, CollapsingKeepsTheKeyboardOutOfTheTitleAndExpandingGivesItToTheText)
+{
+    const Note note = addNote(noteWithText(QStringLiteral("body")));
+    auto controller = open(note);
+    controller->panel()->show();
+    controller->panel()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel()));
+    QWidget* text = controller->editor()->textView();
+    text->setFocus();
+    QTextCursor caret = controller->editor()->textView()->textCursor();
+    caret.setPosition(2);
+    controller->editor()->textView()->setTextCursor(caret);
+    ASSERT_EQ(QApplication::focusWidget(), text);
+
+    controller->toggleCollapse();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), controller->panel());
+    EXPECT_FALSE(qobject_cast<TitleTextField*>(QApplication::focusWidget())) << "the title took the keyboard";
+    EXPECT_TRUE(QApplication::focusWidget()->isVisibleTo(controller->panel()));
+
+    controller->toggleCollapse();
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    EXPECT_EQ(controller->editor()->textView()->textCursor().position(), 2);
+}
+
 TEST_F(NoteWindowControllerTest, AFrameOnAScreenThatIsGoneComesBackOnScreen)
 {
     Note note = emptyNote();
@@ -393,6 +421,40 @@ TEST_F(NoteWindowControllerTest, TheCloseCommandIsCtrlW)
     QTest::keyClick(controller->panel()->windowHandle(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->panel()->isVisible(); }, 10000));
     EXPECT_TRUE(store->note(note.id)->isHidden);
+}
+
+// Before the user chose a note (none is active after a launch) the X server
+// may hand keys to the note under the pointer: they go nowhere. Once the
+// note is active they are typed into its text.
+TEST_F(NoteWindowControllerTest, KeysReachTheTextOnlyWhileTheNoteIsActive)
+{
+    const Note note = addNote(noteWithText(QStringLiteral("text")));
+    auto controller = open(note);
+    QWidget elsewhere;
+    controller->panel()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->panel()));
+    controller->editor()->textView()->setFocus();
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    struct Case {
+        const char* name;
+        bool active;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"another window active", false, QStringLiteral("text")},
+        {"the note active", true, QStringLiteral("xtext")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.active) {
+            controller->panel()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel()));
+        }
+        QTest::keyClick(controller->panel()->windowHandle(), Qt::Key_X);
+        EXPECT_EQ(controller->editor()->textView()->toPlainText().trimmed(), c.expected);
+    }
 }
 
 TEST_F(NoteWindowControllerTest, TheCloseButtonAboveTheHeaderRunsTheCloseRule)

@@ -3,6 +3,7 @@
 #include "Editor/BlockCommands.h"
 #include "Editor/BlockEditor.h"
 #include "Features/Reminders/ReminderPanelLayout.h"
+#include "Platform/DialogPlacement.h"
 #include "Platform/ReducedMotion.h"
 #include "Platform/SystemAppearance.h"
 #include "Platform/TextFit.h"
@@ -93,6 +94,9 @@ ReminderPanel::ReminderPanel(BlockEditor& editor, const QUuid& blockID, const Re
     , m_services(std::move(services))
     , m_calendar(m_services.calendar.value_or(Calendar::current()))
 {
+    // Above the notes' level and every auxiliary panel, a search panel
+    // opened after it included.
+    keepAbovePanels(*this);
     if (!m_services.now)
         m_services.now = systemNow;
     if (!m_services.prefersReducedMotion) {

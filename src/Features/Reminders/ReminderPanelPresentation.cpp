@@ -310,8 +310,11 @@ void ReminderPanel::finishDismiss(bool restoreFocus)
     const bool wasActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     const QPointer<QWidget> parent = m_noteWindow;
     const QPointer<BlockEditor> editor = m_editor;
-    detach();
+    // Hidden while still linked to its note: window managers hand the
+    // keyboard of a closed transient window back to the window it belongs
+    // to, and its focus return knows the note.
     orderOut();
+    detach();
     close();
     if (onDismiss)
         onDismiss();
