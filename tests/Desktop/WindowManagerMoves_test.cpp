@@ -31,6 +31,22 @@ protected:
         ASSERT_TRUE(waitForStored(id, [&](const Note&) { return storedRect(id).topLeft() == afterHeader; }));
     }
 
+    // The window manager's move of the active note from the keyboard, with
+    // the pointer away from it: its keys, six steps right and four down and
+    // Return, each pressed most of a second after the one before. Where the
+    // note came to rest.
+    void keyboardMove(WindowId note, QPoint& moved)
+    {
+        const QPoint before = geometry(note).topLeft();
+        ASSERT_TRUE(input().moveTo(QPoint(x().screenSize().width() - 5, x().screenSize().height() - 5)));
+        ASSERT_TRUE(input().keyAtAPersonsPace(keyboardMoveKeys()));
+        ASSERT_TRUE(input().keyAtAPersonsPace(QStringList(6, QStringLiteral("Right")) + QStringList(4, QStringLiteral("Down"))));
+        ASSERT_TRUE(waitFor([&] { return geometry(note).topLeft() != before; }, 5s))
+            << "the window manager did not move the note: " << describe(note).toStdString();
+        ASSERT_TRUE(input().keyAtAPersonsPace({QStringLiteral("Return")}));
+        moved = restingGeometry(note).topLeft();
+    }
+
     // A drag by the window manager from the window's middle, holding its move
     // key (Alt; Super under mutter and KWin): the window ends up moved by
     // `by`, stays there and is stored there.
@@ -91,27 +107,46 @@ TEST_F(WindowManagerMoves, AnAltDragOfADockedPairTakesBothAlong)
     }));
 }
 
-// A move the window manager runs from the keyboard, with the pointer away
-// from the note, is the user's as much as one with the mouse.
+// A move the window manager runs from the keyboard, its keys pressed at a
+// person's pace with the pointer away from the note, is the user's as much
+// as one with the mouse; the keys that drive it change nothing in the note
+// (KWin lets them reach the window it moves).
 TEST_F(WindowManagerMoves, AKeyboardMoveAfterAHeaderDragIsKeptAndSaved)
 {
     WindowId note = 0;
     QUuid id;
     QPoint afterHeader;
     ASSERT_NO_FATAL_FAILURE(headerDraggedNote(note, id, afterHeader));
-    ASSERT_TRUE(input().moveTo(QPoint(x().screenSize().width() - 5, x().screenSize().height() - 5)));
-
-    ASSERT_TRUE(input().key(keyboardMoveKeys()));
-    ASSERT_TRUE(input().key(QStringList(6, QStringLiteral("Right")) + QStringList(4, QStringLiteral("Down"))));
-    ASSERT_TRUE(waitFor([&] { return geometry(note).topLeft() != afterHeader; }, 5s))
-        << "the window manager did not move the note: " << describe(note).toStdString();
-    ASSERT_TRUE(input().key(QStringLiteral("Return")));
-    const QPoint moved = restingGeometry(note).topLeft();
+    QPoint moved;
+    ASSERT_NO_FATAL_FAILURE(keyboardMove(note, moved));
     EXPECT_GT(moved.x(), afterHeader.x());
     EXPECT_GT(moved.y(), afterHeader.y());
     expectStaysAt(note, moved, 3s);
     EXPECT_TRUE(waitForStored(id, [&](const Note&) { return storedRect(id).topLeft() == moved; }))
         << "stored at " << storedRect(id).x() << "," << storedRect(id).y();
+    // The Return that ended the move made no paragraph.
+    EXPECT_FALSE(waitForStored(id, [](const Note& stored) {
+        return blockTexts(stored) != QStringList{QStringLiteral("移动")};
+    }, 2s)) << blockTexts(*stored(id)).join(u'|').toStdString();
+}
+
+// The notes docked to a note moved from the keyboard go along and are
+// stored where they went.
+TEST_F(WindowManagerMoves, AKeyboardMoveOfADockTargetTakesItsDockedNoteAlong)
+{
+    DockedPair pair;
+    ASSERT_NO_FATAL_FAILURE(makeDockedPair(pair));
+    const QPoint seam = geometry(pair.docked).topLeft() - geometry(pair.target).topLeft();
+    clickIntoText(pair.target);
+    QPoint moved;
+    ASSERT_NO_FATAL_FAILURE(keyboardMove(pair.target, moved));
+    EXPECT_TRUE(waitFor([&] { return geometry(pair.docked).topLeft() == moved + seam; }))
+        << "the docked note stayed behind: " << describe(pair.docked).toStdString();
+    EXPECT_TRUE(waitForStored(pair.targetId, [&](const Note&) { return storedRect(pair.targetId).topLeft() == moved; }))
+        << "stored at " << storedRect(pair.targetId).x() << "," << storedRect(pair.targetId).y();
+    EXPECT_TRUE(waitForStored(pair.dockedId, [&](const Note& note) {
+        return note.docking && storedRect(pair.dockedId).topLeft() == moved + seam;
+    })) << "the docked note is stored at " << storedRect(pair.dockedId).x() << "," << storedRect(pair.dockedId).y();
 }
 
 // The window manager reports some drags only once they are over: the note
