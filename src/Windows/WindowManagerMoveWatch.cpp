@@ -15,10 +15,7 @@ namespace {
 
 constexpr int lookIntervalMs = 16;
 
-std::chrono::milliseconds steadyNow()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-}
+using windowManagerGrabs::steadyNow;
 
 } // namespace
 
