@@ -17,8 +17,10 @@ struct Occasions {
 };
 
 // How long after such an occasion a move the window system reports is still
-// the window manager's answer to it.
-inline constexpr std::chrono::milliseconds answerTime{1000};
+// the window manager's answer to it: a window manager answers at once, but a
+// busy machine may hand the answer on late, and no person moves a note
+// within moments of it showing.
+inline constexpr std::chrono::milliseconds answerTime{1500};
 
 // Whether a move the window system reports `now`, while the window manager
 // holds neither the pointer nor the keyboard, is a place it imposed: one

@@ -19,12 +19,12 @@ TEST(ImposedFrames, AMoveIsTheUsersOnlyOnceEveryOccasionIsAnsweredFor)
         {"never shown", {}, true},
         {"shown long ago", {ago(60s), std::nullopt, std::nullopt}, false},
         {"just shown", {ago(0ms), std::nullopt, std::nullopt}, true},
-        {"shown a second ago", {ago(1000ms), std::nullopt, std::nullopt}, true},
-        {"shown just over a second ago", {ago(1001ms), std::nullopt, std::nullopt}, false},
-        {"a frame asked for a second ago", {ago(60s), ago(1000ms), std::nullopt}, true},
-        {"a frame asked for just over a second ago", {ago(60s), ago(1001ms), std::nullopt}, false},
-        {"screens changed a second ago", {ago(60s), ago(60s), ago(1000ms)}, true},
-        {"screens changed just over a second ago", {ago(60s), ago(60s), ago(1001ms)}, false},
+        {"shown one and a half seconds ago", {ago(1500ms), std::nullopt, std::nullopt}, true},
+        {"shown just over one and a half seconds ago", {ago(1501ms), std::nullopt, std::nullopt}, false},
+        {"a frame asked for one and a half seconds ago", {ago(60s), ago(1500ms), std::nullopt}, true},
+        {"a frame asked for just over one and a half seconds ago", {ago(60s), ago(1501ms), std::nullopt}, false},
+        {"screens changed one and a half seconds ago", {ago(60s), ago(60s), ago(1500ms)}, true},
+        {"screens changed just over one and a half seconds ago", {ago(60s), ago(60s), ago(1501ms)}, false},
         {"a clock that went back", {ago(-5s), std::nullopt, std::nullopt}, true},
     };
     for (const Case& c : cases)
