@@ -12,6 +12,11 @@ namespace quorrin {
 
 namespace windowManagerGrabs {
 
+std::chrono::milliseconds steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 bool isUserMove(const GrabState& state, std::chrono::milliseconds now)
 {
     if (state.grabbed)
@@ -45,14 +50,6 @@ WindowGrabs next(WindowGrabs grabs, Device device, Mode mode, std::chrono::milli
 
 } // namespace windowManagerGrabs
 
-namespace {
-
-std::chrono::milliseconds steadyNow()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
-} // namespace
 
 WindowManagerGrabs::WindowManagerGrabs(QObject* parent)
     : QObject(parent)
@@ -72,14 +69,14 @@ bool WindowManagerGrabs::isUserMove(const QWindow& window) const
     if (!window.handle())
         return false;
     const auto found = m_windows.constFind(std::uint32_t(window.winId()));
-    return found != m_windows.cend() && windowManagerGrabs::isUserMove(*found, steadyNow());
+    return found != m_windows.cend() && windowManagerGrabs::isUserMove(*found, windowManagerGrabs::steadyNow());
 }
 
 void WindowManagerGrabs::notice(std::uint32_t window, windowManagerGrabs::Device device, windowManagerGrabs::Mode mode)
 {
     using windowManagerGrabs::WindowGrabs;
     const WindowGrabs before = m_windows.value(window);
-    const WindowGrabs after = windowManagerGrabs::next(before, device, mode, steadyNow());
+    const WindowGrabs after = windowManagerGrabs::next(before, device, mode, windowManagerGrabs::steadyNow());
     if (after == WindowGrabs{})
         m_windows.remove(window);
     else

@@ -41,6 +41,9 @@ struct WindowGrabs {
 // together, and the toolkit hands the move on a little later.
 inline constexpr std::chrono::milliseconds settleTime{500};
 
+// The steady clock the times of the grabs are on, in milliseconds.
+std::chrono::milliseconds steadyNow();
+
 // Whether a move reported `now` is one the window manager ran for the user:
 // during the grab of either device or just after it.
 bool isUserMove(const GrabState& state, std::chrono::milliseconds now);

@@ -259,6 +259,8 @@ private:
     void windowWillMove();
     void windowDidMove(bool fromServer);
     void windowDidResize(bool fromServer);
+    // Whether the window manager moves the window for the user now.
+    bool isMovedForUser() const;
     void windowDidBecomeKey();
     void windowDidResignKey();
     // One device pixel of the window's screen, in points.

@@ -281,12 +281,29 @@ void NoteWindowController::windowWillMove()
     // the workspace follows it with the notes docked to it.
     if (!m_workspace || m_drag || m_resize || m_workspace->movingNote() || m_workspace->isMovingFollower(m_noteID))
         return;
+    if (!isMovedForUser())
+        return;
+    m_workspace->beginMove(m_noteID, std::nullopt, true, std::nullopt);
+}
+
+bool NoteWindowController::isMovedForUser() const
+{
     // On X11 the application never sees the press of a drag the window
     // manager runs (Alt and drag), nor the keys of one it runs from the
     // keyboard: its grab of the pointer or the keyboard tells.
-    if (!X11WindowBehaviour::primaryButtonDown() && !isMovedByWindowManager())
-        return;
-    m_workspace->beginMove(m_noteID, std::nullopt, true, std::nullopt);
+    if (X11WindowBehaviour::primaryButtonDown() || isMovedByWindowManager())
+        return true;
+    // Some window managers (KWin) grab nothing while they move a window from
+    // the keyboard. A place they impose comes as the window is shown or
+    // answers a frame asked for; a note shown and settled that leaves its
+    // stored frame is moved by the user.
+    if (!m_windowManagerMoves || !m_windowManagerMoves->isSettled())
+        return false;
+    const Note* note = m_store.findNote(m_noteID);
+    return note && m_panel
+        && !WindowGeometry::sameFrame(m_panel->frame(),
+                                      WindowFrameTracking::displayedFrame(note->frame, note->isCollapsed),
+                                      pixelTolerance());
 }
 
 void NoteWindowController::windowDidMove(bool fromServer)
@@ -294,18 +311,20 @@ void NoteWindowController::windowDidMove(bool fromServer)
     if (updatingFrame || m_drag || (m_workspace && m_workspace->isApplyingFrames()))
         return;
     if (fromServer && m_workspace) {
-        // A move the window manager runs while the button is down is the
-        // user's: it is followed first, so the reconciliation below leaves
-        // it alone instead of putting the window back.
+        // A move the window manager runs for the user (the button down, its
+        // grab, or a note shown and settled) is followed first, so the
+        // reconciliation below leaves it alone instead of putting the window
+        // back.
         windowWillMove();
         if (m_workspace->reconcileServerMove(m_noteID))
             return;
     }
     if (m_workspace && (m_workspace->isMovingFollower(m_noteID) || m_workspace->movingNote() == m_noteID))
         return;
-    // A place the window system gave the window on its own (keeping it on a
-    // screen, placing windows its own way) is where the note shows, not where
-    // the user put it: the stored frame stays until the user moves the note.
+    // A place the window system gave the window on its own (placing it as it
+    // is shown, answering a frame asked for with another, keeping it on the
+    // screens) is where the note shows, not where the user put it: the
+    // stored frame stays until the user moves the note.
     if (fromServer)
         return;
     const Note* note = m_store.findNote(m_noteID);

@@ -138,7 +138,17 @@ TEST_F(NoteWindowLooksWithCompositor, NotesLeaveTheirEdgesToTheCompositorsShadow
     ASSERT_TRUE(input().moveTo(QPoint(5, 5)));
     const QRect rect = restingGeometry(note);
     const int middle = rect.top() + rect.height() / 2;
-    EXPECT_EQ(name(pixelAt(QPoint(rect.left(), middle))), name(pixelAt(QPoint(rect.left() + 3, middle))));
+    // A compositor shows a window once the window has drawn itself, which on
+    // a busy machine can come well after its place is set and the screen
+    // there has stopped changing, and then may unfold it: the paper stands
+    // out from the desktop beside the note, and the screen comes to rest
+    // again.
+    const QPoint paper(rect.left() + 3, middle);
+    const QPoint desktop(rect.left() - 40, middle);
+    ASSERT_TRUE(waitFor([&] { return std::abs(lightness(pixelAt(paper)) - lightness(pixelAt(desktop))) > 40; }, 10s))
+        << "the note never showed: " << name(pixelAt(paper)) << " on a desktop of " << name(pixelAt(desktop));
+    ASSERT_TRUE(waitForSettled(rect.adjusted(-20, -20, 20, 20)));
+    EXPECT_EQ(name(pixelAt(QPoint(rect.left(), middle))), name(pixelAt(paper)));
 }
 
 // Without a compositor nothing draws a shadow: each note draws a hairline

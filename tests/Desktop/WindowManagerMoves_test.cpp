@@ -1,5 +1,9 @@
 #include "Desktop/DesktopTest.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
+
 namespace quorrin::desktop {
 namespace {
 
@@ -29,6 +33,72 @@ protected:
         afterHeader = geometry(note).topLeft() + QPoint(-120, -90);
         ASSERT_NO_FATAL_FAILURE(dragByHeader(note, QPoint(-120, -90)));
         ASSERT_TRUE(waitForStored(id, [&](const Note&) { return storedRect(id).topLeft() == afterHeader; }));
+    }
+
+    // The window manager's move of the active note from the keyboard, with
+    // the pointer away from it: its keys, six steps right and four down and
+    // Return, each pressed most of a second after the one before. Where the
+    // note came to rest.
+    void keyboardMove(WindowId note, QPoint& moved)
+    {
+        const QPoint before = geometry(note).topLeft();
+        ASSERT_TRUE(input().moveTo(QPoint(x().screenSize().width() - 5, x().screenSize().height() - 5)));
+        ASSERT_TRUE(input().keyAtAPersonsPace(keyboardMoveKeys()));
+        ASSERT_TRUE(input().keyAtAPersonsPace(QStringList(6, QStringLiteral("Right")) + QStringList(4, QStringLiteral("Down"))));
+        ASSERT_TRUE(waitFor([&] { return geometry(note).topLeft() != before; }, 5s))
+            << "the window manager did not move the note: " << describe(note).toStdString();
+        ASSERT_TRUE(input().keyAtAPersonsPace({QStringLiteral("Return")}));
+        moved = restingGeometry(note).topLeft();
+    }
+
+    // KWin moves the note's window by `by` on its own, as its Meta drag and
+    // keyboard move do: a script run through its bus, which the suite can
+    // make it run where its input never reaches the compositor (under
+    // Wayland the X input of the suite stays inside XWayland).
+    void kwinMoves(const QUuid& id, QPoint by)
+    {
+        const QString path = session().directory() + QStringLiteral("/move-note.js");
+        QFile script(path);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("for (const window of workspace.clientList()) {\n"
+                                    "    if (window.windowRole != 'note-%1') continue;\n"
+                                    "    const g = window.frameGeometry;\n"
+                                    "    window.frameGeometry = {x: g.x + %2, y: g.y + %3, width: g.width, height: g.height};\n"
+                                    "}\n")
+                         .arg(id.toString(QUuid::WithoutBraces).toUpper())
+                         .arg(by.x())
+                         .arg(by.y())
+                         .toUtf8());
+        script.close();
+        QDBusConnection bus = QDBusConnection::connectToBus(
+            session().environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("kwin-script"));
+        QDBusMessage load = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                                           QStringLiteral("org.kde.kwin.Scripting"),
+                                                           QStringLiteral("loadScript"));
+        load << path << QStringLiteral("move-note");
+        const QDBusMessage loaded = bus.call(load, QDBus::Block, 20000);
+        ASSERT_EQ(loaded.type(), QDBusMessage::ReplyMessage) << loaded.errorMessage().toStdString();
+        // Runs every script loaded and not yet running: this one.
+        const QDBusMessage ran = bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"),
+                                                                         QStringLiteral("/Scripting"),
+                                                                         QStringLiteral("org.kde.kwin.Scripting"),
+                                                                         QStringLiteral("start")),
+                                          QDBus::Block, 20000);
+        ASSERT_EQ(ran.type(), QDBusMessage::ReplyMessage) << ran.errorMessage().toStdString();
+    }
+
+    // The dock target of the pair came to rest at `moved`: the docked note
+    // went along, keeping `seam`, and both are stored where they show.
+    void expectPairMovedAndStored(const DockedPair& pair, QPoint moved, QPoint seam)
+    {
+        EXPECT_TRUE(waitFor([&] { return geometry(pair.docked).topLeft() == moved + seam; }))
+            << "the docked note stayed behind: " << describe(pair.docked).toStdString();
+        expectStaysAt(pair.target, moved, 1000ms);
+        EXPECT_TRUE(waitForStored(pair.targetId, [&](const Note&) { return storedRect(pair.targetId).topLeft() == moved; }))
+            << "stored at " << storedRect(pair.targetId).x() << "," << storedRect(pair.targetId).y();
+        EXPECT_TRUE(waitForStored(pair.dockedId, [&](const Note& note) {
+            return note.docking && storedRect(pair.dockedId).topLeft() == moved + seam;
+        })) << "the docked note is stored at " << storedRect(pair.dockedId).x() << "," << storedRect(pair.dockedId).y();
     }
 
     // A drag by the window manager from the window's middle, holding its move
@@ -91,27 +161,58 @@ TEST_F(WindowManagerMoves, AnAltDragOfADockedPairTakesBothAlong)
     }));
 }
 
-// A move the window manager runs from the keyboard, with the pointer away
-// from the note, is the user's as much as one with the mouse.
+// A move the window manager runs from the keyboard, its keys pressed at a
+// person's pace with the pointer away from the note, is the user's as much
+// as one with the mouse; the keys that drive it change nothing in the note
+// (KWin lets them reach the window it moves).
 TEST_F(WindowManagerMoves, AKeyboardMoveAfterAHeaderDragIsKeptAndSaved)
 {
     WindowId note = 0;
     QUuid id;
     QPoint afterHeader;
     ASSERT_NO_FATAL_FAILURE(headerDraggedNote(note, id, afterHeader));
-    ASSERT_TRUE(input().moveTo(QPoint(x().screenSize().width() - 5, x().screenSize().height() - 5)));
-
-    ASSERT_TRUE(input().key(keyboardMoveKeys()));
-    ASSERT_TRUE(input().key(QStringList(6, QStringLiteral("Right")) + QStringList(4, QStringLiteral("Down"))));
-    ASSERT_TRUE(waitFor([&] { return geometry(note).topLeft() != afterHeader; }, 5s))
-        << "the window manager did not move the note: " << describe(note).toStdString();
-    ASSERT_TRUE(input().key(QStringLiteral("Return")));
-    const QPoint moved = restingGeometry(note).topLeft();
+    QPoint moved;
+    ASSERT_NO_FATAL_FAILURE(keyboardMove(note, moved));
     EXPECT_GT(moved.x(), afterHeader.x());
     EXPECT_GT(moved.y(), afterHeader.y());
     expectStaysAt(note, moved, 3s);
     EXPECT_TRUE(waitForStored(id, [&](const Note&) { return storedRect(id).topLeft() == moved; }))
         << "stored at " << storedRect(id).x() << "," << storedRect(id).y();
+    // The Return that ended the move made no paragraph.
+    EXPECT_FALSE(waitForStored(id, [](const Note& stored) {
+        return blockTexts(stored) != QStringList{QStringLiteral("移动")};
+    }, 2s)) << blockTexts(*stored(id)).join(u'|').toStdString();
+}
+
+// The notes docked to a note moved from the keyboard go along and are
+// stored where they went.
+TEST_F(WindowManagerMoves, AKeyboardMoveOfADockTargetTakesItsDockedNoteAlong)
+{
+    DockedPair pair;
+    ASSERT_NO_FATAL_FAILURE(makeDockedPair(pair));
+    const QPoint seam = geometry(pair.docked).topLeft() - geometry(pair.target).topLeft();
+    clickIntoText(pair.target);
+    QPoint moved;
+    ASSERT_NO_FATAL_FAILURE(keyboardMove(pair.target, moved));
+    expectPairMovedAndStored(pair, moved, seam);
+}
+
+// A move KWin makes of a dock target, long after the notes were shown, is
+// the user's: kept and stored, the docked note along.
+TEST_F(WindowManagerMoves, AMoveKWinMakesOfADockTargetIsKeptAndSavedWithItsDockedNote)
+{
+    if (const std::string why = cannotHoldOn({"openbox", "mutter", "xfwm4", "mutter-wayland"},
+                                             "only KWin runs scripts that move windows");
+        !why.empty())
+        GTEST_SKIP() << why;
+    DockedPair pair;
+    ASSERT_NO_FATAL_FAILURE(makeDockedPair(pair));
+    const QPoint seam = geometry(pair.docked).topLeft() - geometry(pair.target).topLeft();
+    const QPoint moved = geometry(pair.target).topLeft() + QPoint(-230, 140);
+    ASSERT_NO_FATAL_FAILURE(kwinMoves(pair.targetId, QPoint(-230, 140)));
+    ASSERT_TRUE(waitFor([&] { return geometry(pair.target).topLeft() == moved; }, 5s))
+        << "KWin did not move the note: " << describe(pair.target).toStdString();
+    expectPairMovedAndStored(pair, moved, seam);
 }
 
 // The window manager reports some drags only once they are over: the note

@@ -19,6 +19,18 @@ bool XInput::key(const QStringList& keys)
     return run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
 }
 
+bool XInput::keyAtAPersonsPace(const QStringList& keys)
+{
+    // Each key tapped as quickly as by key(), a pause after it.
+    QStringList arguments;
+    for (const QString& key : keys) {
+        if (!arguments.isEmpty())
+            arguments << QStringLiteral("sleep") << QStringLiteral("0.7");
+        arguments << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("40") << key;
+    }
+    return run(arguments);
+}
+
 bool XInput::type(const QString& text)
 {
     if (!m_display.bindCharacters(text))

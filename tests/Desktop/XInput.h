@@ -24,6 +24,9 @@ public:
     // "ctrl+e", "Menu"), one after the other.
     bool key(const QStringList& keys);
     bool key(const QString& key) { return this->key(QStringList{key}); }
+    // The same keys tapped as a person taps them, most of a second apart:
+    // what a window manager reading its keys one by one is given.
+    bool keyAtAPersonsPace(const QStringList& keys);
     // Types text, any script: characters without a key get a spare keycode
     // first.
     bool type(const QString& text);
