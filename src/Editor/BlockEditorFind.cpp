@@ -25,7 +25,10 @@ FindReplaceBar* BlockEditor::findBar()
     if (!m_findBar) {
         m_findBar = new FindReplaceBar(this, this);
         m_findBar->onVisibilityChange = [this] { layoutViews(); };
-        connect(document(), &QTextDocument::contentsChanged, m_findBar, &FindReplaceBar::refresh);
+        // A render rebuilds the document, and reports its contents changed
+        // while Qt holds the document's cursors aside: the highlights are
+        // replaced only after it, never from inside.
+        connect(document(), &QTextDocument::contentsChanged, m_findBar, &FindReplaceBar::refreshLater);
     }
     return m_findBar;
 }

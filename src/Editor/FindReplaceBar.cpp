@@ -80,6 +80,9 @@ FindReplaceBar::FindReplaceBar(BlockEditor* editor, QWidget* parent)
 
     m_find->installEventFilter(this);
     m_replace->installEventFilter(this);
+    m_refreshWork.setSingleShot(true);
+    m_refreshWork.setInterval(0);
+    connect(&m_refreshWork, &QTimer::timeout, this, &FindReplaceBar::refresh);
     hide();
 }
 
@@ -107,6 +110,7 @@ void FindReplaceBar::close()
     if (isHidden())
         return;
     hide();
+    m_refreshWork.stop();
     m_matches.clear();
     if (m_editor) {
         m_editor->highlightMatches({});
@@ -156,6 +160,7 @@ void FindReplaceBar::search(bool moveToMatch)
 {
     if (!m_editor)
         return;
+    m_refreshWork.stop(); // this search is the one pending
     m_matches = findreplace::findAll(m_editor->searchableText(), m_find->text(), m_matchCase->isChecked());
     m_editor->highlightMatches(m_matches);
     if (moveToMatch) {
@@ -169,6 +174,12 @@ void FindReplaceBar::refresh()
 {
     if (!isHidden())
         search(false);
+}
+
+void FindReplaceBar::refreshLater()
+{
+    if (!isHidden())
+        m_refreshWork.start();
 }
 
 void FindReplaceBar::go(bool forward)
