@@ -185,6 +185,23 @@ TEST_F(FindReplaceBarTest, AReRenderLeavesTheBarAloneAndRefreshesItOnceAfter)
     }
 }
 
+// Replacing every match is one change of the text, read back and searched
+// again once.
+TEST_F(FindReplaceBarTest, ReplaceAllChangesTheTextOnce)
+{
+    openNote();
+    search(QStringLiteral("milk"));
+    bar->replaceField()->setText(QStringLiteral("oat milk"));
+    bar->replaceAll();
+    const QUndoCommand* step = editor->history()->command(editor->history()->count() - 1);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->text(), QStringLiteral("全部替换"));
+    EXPECT_EQ(step->childCount(), 1);
+    EXPECT_EQ(stored().blocks[2].text.attributed().string(), QStringLiteral("no oat milk today"));
+    EXPECT_EQ(bar->matches().size(), 4u); // each replacement holds the needle again
+    EXPECT_FALSE(bar->isRefreshPending());
+}
+
 TEST_F(FindReplaceBarTest, ReplaceGoesToAMatchFirstThenReplacesOneAtATime)
 {
     openNote();
