@@ -228,6 +228,43 @@ TEST_F(BlockEditorShownTextTest, TextTypedIntoAnEmptyLineTakesTheNotesTypingStyl
     EXPECT_EQ(storedText(1).attributesAt(0).foreground, TextColor::dynamicText());
 }
 
+// Remarks typed line by line are laid out as they would be when the note
+// is shown again: only their last line keeps the gap below the remarks.
+TEST_F(BlockEditorShownTextTest, RemarksTypedLineByLineAreLaidOutAsWhenShownAgain)
+{
+    struct Case {
+        const char* name;
+        QString remarks;
+        QString after; // the caret goes after this
+        QString typed;
+    };
+    const Case cases[] = {
+        {"a line after the last", QStringLiteral("r1"), QStringLiteral("r1"), QStringLiteral("\nr2")},
+        {"a line between two", QStringLiteral("r1\nr3"), QStringLiteral("r1"), QStringLiteral("\nr2")},
+        {"two lines joined", QStringLiteral("r1\nr2"), QStringLiteral("r1\n"), QStringLiteral("\b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Block todo = makeBlock(BlockKind::Todo, QStringLiteral("todo"));
+        todo.todo->notes = RichText(c.remarks, TextFont::system(12));
+        todo.todo->notesExpanded = true;
+        open({todo, makeBlock(BlockKind::Paragraph, QStringLiteral("below"))});
+        caretAt(int(text().indexOf(c.after)) + int(c.after.size()));
+        for (const QChar key : c.typed) {
+            if (key == QLatin1Char('\n'))
+                QTest::keyClick(editor->textView(), Qt::Key_Return);
+            else if (key == QLatin1Char('\b'))
+                QTest::keyClick(editor->textView(), Qt::Key_Backspace);
+            else
+                type(QString(key));
+        }
+        const QString typedShown = shown(*editor->document());
+        BlockEditor reopened(store, noteID, nullptr, fixedNow);
+        reopened.resize(editor->size());
+        EXPECT_EQ(typedShown.toStdString(), shown(*reopened.document()).toStdString());
+    }
+}
+
 TEST_F(BlockEditorShownTextTest, ANoteShownInPartsIsLaidOutAsItsRunsSayWithATodosShelfBelowItsRemarks)
 {
     Block todo = makeBlock(BlockKind::Todo, QStringLiteral("todo"));
