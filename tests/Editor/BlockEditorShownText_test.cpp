@@ -228,6 +228,34 @@ TEST_F(BlockEditorShownTextTest, TextTypedIntoAnEmptyLineTakesTheNotesTypingStyl
     EXPECT_EQ(storedText(1).attributesAt(0).foreground, TextColor::dynamicText());
 }
 
+// Taking away all of the text takes its formats with it: whatever comes next
+// is new text of the note, in its typing style.
+TEST_F(BlockEditorShownTextTest, TextEnteredAfterAllWasDeletedTakesTheNotesTypingStyle)
+{
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"typed", [this] { type(QStringLiteral("hello")); }},
+        {"pasted",
+         [this] {
+             auto* data = new QMimeData;
+             data->setText(QStringLiteral("hello"));
+             paste(data);
+         }},
+    };
+    for (const auto& [how, enter] : entries) {
+        SCOPED_TRACE(how);
+        store->preferences_.fontSize = 17;
+        open({makeBlock(BlockKind::Paragraph, QString())});
+        type(QStringLiteral("first"));
+        QTest::keyClick(editor->textView(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor->textView(), Qt::Key_Backspace);
+        enter();
+        expectShownAsStored();
+        ASSERT_EQ(storedText(0).string(), QStringLiteral("hello"));
+        EXPECT_EQ(storedText(0).attributesAt(0).font, TextFont::system(17));
+        EXPECT_EQ(storedText(0).attributesAt(4).font, TextFont::system(17));
+    }
+}
+
 // Remarks typed line by line are laid out as they would be when the note
 // is shown again: only their last line keeps the gap below the remarks.
 TEST_F(BlockEditorShownTextTest, RemarksTypedLineByLineAreLaidOutAsWhenShownAgain)
