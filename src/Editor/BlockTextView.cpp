@@ -3,6 +3,7 @@
 #include "Editor/BlockEditor.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/BoundedPages.h"
+#include "Editor/CopiedText.h"
 #include "Editor/LongRunWrapping.h"
 #include "Editor/PastedText.h"
 #include "Editor/TextDocumentConversion.h"
@@ -322,6 +323,12 @@ void BlockTextView::contextMenuEvent(QContextMenuEvent* event)
         }
     }
     menu->exec(event->globalPos());
+}
+
+QMimeData* BlockTextView::createMimeDataFromSelection() const
+{
+    // Copies and drags carry the user's text, never the editor's placeholders.
+    return copiedtext::mimeData(textCursor()).release();
 }
 
 bool BlockTextView::canInsertFromMimeData(const QMimeData* source) const

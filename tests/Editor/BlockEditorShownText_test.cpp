@@ -256,6 +256,38 @@ TEST_F(BlockEditorShownTextTest, TextEnteredAfterAllWasDeletedTakesTheNotesTypin
     }
 }
 
+// The zero-width spaces that hold empty lines open are the editor's own:
+// a copy or a drag carries only what the user wrote.
+TEST_F(BlockEditorShownTextTest, CopiesCarryNoPlaceholder)
+{
+    struct Case {
+        const char* name;
+        std::vector<Block> blocks;
+        QString typed;
+        QString copied;
+    };
+    const Case cases[] = {
+        {"typed into an empty note", {makeBlock(BlockKind::Paragraph, QString())}, QStringLiteral("xyz"),
+         QStringLiteral("xyz")},
+        {"an empty line between two", {makeBlock(BlockKind::Paragraph, QStringLiteral("aa")),
+                                       makeBlock(BlockKind::Paragraph, QString()),
+                                       makeBlock(BlockKind::Paragraph, QStringLiteral("bb"))},
+         QString(), QStringLiteral("aa\n\nbb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.blocks);
+        type(c.typed);
+        QTest::keyClick(editor->textView(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor->textView(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->text().toStdString(), c.copied.toStdString());
+        EXPECT_FALSE(copied->html().contains(QChar(0x200B)));
+        EXPECT_TRUE(copied->html().contains(c.copied.left(2)));
+    }
+}
+
 // Remarks typed line by line are laid out as they would be when the note
 // is shown again: only their last line keeps the gap below the remarks.
 TEST_F(BlockEditorShownTextTest, RemarksTypedLineByLineAreLaidOutAsWhenShownAgain)
