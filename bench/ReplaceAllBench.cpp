@@ -1,7 +1,9 @@
 // Replacing every match in a note of 3,000 lines, one match a line, and
 // undoing it, against the same 3,000 insertText calls in one edit block on a
 // plain QTextDocument holding the same text, and that document's undo().
-// "ratio" and "undo_ratio" are the editor's times divided by those.
+// "ratio" and "undo_ratio" are the editor's times divided by those. The note
+// has been written back once before: the first write-back after opening a
+// note marks every line, whatever the edit.
 #include "Editor/BlockEditor.h"
 #include "Editor/FindReplaceBar.h"
 #include "MemoryEditorStore.h"
@@ -75,6 +77,7 @@ void BM_ReplaceAll3000(benchmark::State& state)
         store->stored = noteOfMatches();
         BlockEditor editor(store, store->stored.id);
         editor.resize(320, 600);
+        editor.flush();
         editor.showFindBar();
         FindReplaceBar* bar = editor.findBar();
         bar->findField()->setText(needle);

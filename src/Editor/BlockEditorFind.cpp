@@ -94,6 +94,9 @@ int BlockEditor::replaceMatches(const std::vector<TextMatch>& matches, const QSt
     // laid out, read back and searched again once, not once a replacement.
     // Each replacement stays within its line; the last one first, so the
     // positions of the others hold.
+    // The highlights are cursors the document moves along on every
+    // insertion: they go first, and the bar marks the new matches after.
+    m_textView->setExtraSelections({});
     m_history->beginMacro(actionName);
     QTextCursor cursor(document());
     cursor.beginEditBlock();

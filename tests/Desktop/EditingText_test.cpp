@@ -18,8 +18,9 @@ protected:
     void typeLines(const QStringList& lines)
     {
         for (int i = 0; i < lines.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_TRUE(input().key(QStringLiteral("Return")));
+            }
             typeAndWaitStored(m_id, lines[i]);
         }
         ASSERT_TRUE(waitForStored(m_id, [&](const Note& note) { return blockTexts(note) == lines; }))
@@ -107,7 +108,8 @@ TEST_F(DroppedText, TextDroppedOnAnotherNotesNameMakesANewNoteAndLeavesTheSource
     ASSERT_TRUE(input().key(QStringLiteral("ctrl+a")));
     const std::vector<WindowId> known = noteWindowIds();
     const QPoint otherName = geometry(other).topLeft() + QPoint(60, 37);
-    ASSERT_TRUE(input().drag(firstLinePoint(source), otherName, {}, 24));
+    // Away from the click into the text, which would make the press a double click.
+    ASSERT_TRUE(input().drag(firstLinePoint(source) - QPoint(50, 0), otherName, {}, 24));
 
     const WindowId made = waitForNewNoteWindow(known);
     ASSERT_NE(made, 0u) << "no new note; the other note's name is "
