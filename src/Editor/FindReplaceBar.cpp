@@ -231,10 +231,10 @@ void FindReplaceBar::replaceAll()
 {
     if (!m_editor)
         return;
-    search(false);
-    if (m_matches.empty())
-        return;
-    m_editor->replaceMatches(m_matches, m_replace->text(), QStringLiteral("全部替换"));
+    // Found again, not highlighted: the highlights follow the replacements.
+    m_matches = findreplace::findAll(m_editor->searchableText(), m_find->text(), m_matchCase->isChecked());
+    if (!m_matches.empty())
+        m_editor->replaceMatches(m_matches, m_replace->text(), QStringLiteral("全部替换"));
     search(false);
 }
 
