@@ -85,7 +85,12 @@ TEST_F(FindBar, ReplaceAllReplacesEveryMatchAndOneUndoBringsThemBack)
     ASSERT_TRUE(app().running());
 }
 
-class DroppedText : public DesktopTest {};
+// Another application's window holds the focus when quorrin starts, as on
+// a desktop in use.
+class DroppedText : public DesktopTest {
+protected:
+    void prepare(QuorrinApp&) override { openForeignWindow(); }
+};
 
 // Text dragged from one note onto another note's name, which is not being
 // edited, makes a new note with the text; the note it came from keeps it,
