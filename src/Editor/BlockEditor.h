@@ -221,6 +221,9 @@ public:
     TextAttributes formatAttributes() const;
     // Their font, or the preferences' font.
     TextFont formatFont() const;
+    // What new text of the note looks like: the saved typing style in the
+    // preferences' font. Empty lines show it, so text typed there takes it.
+    TextAttributes newTextAttributes() const;
     // Where the bar stands: the caret's rectangle in global coordinates, or
     // nothing when the caret is scrolled out of view.
     std::optional<QRectF> formatAnchorScreenRect() const;
@@ -433,9 +436,6 @@ private:
     // rather than an edit to read back.
     void markAndLayOutAsOwn(const std::vector<editortext::WriteBack::Mark>& marks, const Note& note,
                             std::optional<ParagraphSpan> within);
-    // What new text of the note looks like: the saved typing style in the
-    // preferences' font. Empty lines show it, so text typed there takes it.
-    TextAttributes newTextAttributes() const;
     void applyFrameMargins();
     // The text view fills the editor above the find bar, when that shows.
     void layoutViews();

@@ -25,7 +25,10 @@ FindReplaceBar* BlockEditor::findBar()
     if (!m_findBar) {
         m_findBar = new FindReplaceBar(this, this);
         m_findBar->onVisibilityChange = [this] { layoutViews(); };
-        connect(document(), &QTextDocument::contentsChanged, m_findBar, &FindReplaceBar::refresh);
+        // A render rebuilds the document, and reports its contents changed
+        // while Qt holds the document's cursors aside: the highlights are
+        // replaced only after it, never from inside.
+        connect(document(), &QTextDocument::contentsChanged, m_findBar, &FindReplaceBar::refreshLater);
     }
     return m_findBar;
 }
@@ -87,19 +90,24 @@ int BlockEditor::replaceMatches(const std::vector<TextMatch>& matches, const QSt
     }
     if (changing.empty())
         return 0;
-    // One undo step for all of them. Each replacement stays within its line
-    // and is recorded by the write-back like typing; the last one first, so
-    // the positions of the others hold.
+    // One undo step for all of them, and one change of the text: the text is
+    // laid out, read back and searched again once, not once a replacement.
+    // Each replacement stays within its line; the last one first, so the
+    // positions of the others hold.
+    // The highlights are cursors the document moves along on every
+    // insertion: they go first, and the bar marks the new matches after.
+    m_textView->setExtraSelections({});
     m_history->beginMacro(actionName);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
     for (auto match = changing.rbegin(); match != changing.rend(); ++match) {
-        QTextCursor first(document());
-        first.setPosition(match->start + 1); // the format of the match's first character
-        const QTextCharFormat format = first.charFormat();
-        QTextCursor cursor(document());
+        cursor.setPosition(match->start + 1); // the format of the match's first character
+        const QTextCharFormat format = cursor.charFormat();
         cursor.setPosition(match->start);
         cursor.setPosition(match->end(), QTextCursor::KeepAnchor);
         cursor.insertText(replacement, format);
     }
+    cursor.endEditBlock();
     m_history->endMacro();
     flush();
     return int(changing.size());

@@ -474,16 +474,18 @@ void BlockEditor::applyParagraphLayout(const Note& note, std::optional<QUuid> on
     QTextCursor cursor(&doc);
     cursor.beginEditBlock();
     paragraphmarks::Pass pass(cursor);
-    for (const TextRun& run : m_ranges) {
+    for (std::size_t index = 0; index < m_ranges.size(); ++index) {
+        const TextRun& run = m_ranges[index];
         if ((only && *only != run.blockID) || run.length <= 0 || run.end() > length)
             continue;
         const editortext::ParagraphInput runInput = inputFor(run);
+        const bool endsLaidOutRun = editortext::endsLaidOutRun(m_ranges, index);
         for (QTextBlock paragraph = doc.findBlock(run.start); paragraph.isValid() && paragraph.position() < run.end();
              paragraph = paragraph.next()) {
             const int from = std::max(paragraph.position(), run.start);
             const int to = std::min(paragraph.position() + paragraph.length(), run.end());
             editortext::ParagraphInput input = runInput;
-            input.endsRun = to == run.end();
+            input.endsRun = to == run.end() && endsLaidOutRun;
             pass.apply(paragraph, from, to, nullptr, &input);
         }
     }

@@ -279,7 +279,7 @@ BlockEditor::WrittenFormats BlockEditor::markAndLayOutParagraphs(QTextCursor& cu
             input->block = block;
             input->isRemarks = run.isRemarks;
             input->revealProgress = progress == revealProgress.end() ? 1.0 : progress->second;
-            input->endsRun = true; // the paragraph is the whole run
+            input->endsRun = editortext::endsLaidOutRun(m_ranges, i); // the paragraph is the whole run
             input->isLastRunOfBlock = isLastRunOfBlock(run);
             input->shelfHeight = shelfHeight ? shelfHeight(run.blockID, block && block->kind == BlockKind::Todo) : 0;
             const editortext::ParagraphLayoutKey key = editortext::layoutKey(*input);

@@ -3,6 +3,7 @@
 #include "Editor/BlockEditor.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/BoundedPages.h"
+#include "Editor/CopiedText.h"
 #include "Editor/LongRunWrapping.h"
 #include "Editor/PastedText.h"
 #include "Editor/TextDocumentConversion.h"
@@ -99,9 +100,21 @@ void BlockTextView::adoptLineBreakTyping()
 {
     const QTextCursor caret = textCursor();
     const QTextBlock block = caret.block();
-    const bool afterFinalBreak = !caret.hasSelection() && block.length() == 1 && !block.next().isValid()
-        && block.position() > 0;
-    if (!afterFinalBreak || currentCharFormat().hasProperty(textdoc::BlockID))
+    const bool onEmptyLastLine = !caret.hasSelection() && block.length() == 1 && !block.next().isValid();
+    if (!onEmptyLastLine)
+        return;
+    const QTextCharFormat current = currentCharFormat();
+    if (block.position() == 0) {
+        // All of the text was taken away, its fonts with it: what comes now
+        // is new text of the note, still marked as its first block's.
+        if (editor && !current.hasProperty(QTextFormat::FontPointSize)) {
+            QTextCharFormat typing = textdoc::charFormat(editor->newTextAttributes());
+            typing.merge(current);
+            setCurrentCharFormat(typing);
+        }
+        return;
+    }
+    if (current.hasProperty(textdoc::BlockID))
         return;
     QTextCursor lineBreak(document());
     lineBreak.setPosition(block.position() - 1);
@@ -314,6 +327,12 @@ void BlockTextView::contextMenuEvent(QContextMenuEvent* event)
     menu->exec(event->globalPos());
 }
 
+QMimeData* BlockTextView::createMimeDataFromSelection() const
+{
+    // Copies and drags carry the user's text, never the editor's placeholders.
+    return copiedtext::mimeData(textCursor()).release();
+}
+
 bool BlockTextView::canInsertFromMimeData(const QMimeData* source) const
 {
     return !localFiles(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
@@ -330,6 +349,7 @@ void BlockTextView::insertFromMimeData(const QMimeData* source)
     moveOffAttachment();
     if (!source)
         return;
+    adoptLineBreakTyping();
     // Rich text keeps what the note can store and nothing more, so that
     // what is shown now is what the note shows when it is opened again.
     const std::optional<QString> markup = acceptRichText() ? pastedtext::markup(*source) : std::nullopt;

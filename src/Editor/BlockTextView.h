@@ -62,6 +62,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -88,8 +89,9 @@ private:
     void composeText(QInputMethodEvent* event);
     // Text typed into an image's or PDF's line goes to a new paragraph below it.
     bool moveOffAttachment();
-    // Text typed into the empty line after the final line break takes the
-    // attributes of that line break, never the view's bare default format.
+    // Text typed or pasted into the empty line after the final line break
+    // takes the attributes of that line break, into a text emptied whole the
+    // note's typing attributes: never the view's bare default format.
     void adoptLineBreakTyping();
     // One new line at the caret, continuing the attributes of the line it
     // splits (Qt's own Return clears the formats of an empty line instead).

@@ -565,6 +565,15 @@ std::set<QUuid> remarksIn(const std::vector<TextRun>& ranges)
     return ids;
 }
 
+bool endsLaidOutRun(const std::vector<TextRun>& ranges, std::size_t index)
+{
+    const TextRun& run = ranges[index];
+    if (!run.isRemarks || index + 1 >= ranges.size())
+        return true;
+    const TextRun& next = ranges[index + 1];
+    return !(next.isRemarks && next.blockID == run.blockID);
+}
+
 std::vector<TextRun> adjustRanges(const std::vector<TextRun>& ranges, int a, int b, int d)
 {
     const int newEnd = a + b;

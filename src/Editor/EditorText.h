@@ -155,6 +155,9 @@ WriteBack writeBack(const Note& note, const std::vector<ParagraphReading>& parag
                     const std::set<QUuid>& shownRemarks = {});
 // The todos whose remarks a run table holds.
 std::set<QUuid> remarksIn(const std::vector<TextRun>& ranges);
+// Whether the run at `index` ends what is laid out as one run: a todo's
+// remarks, read back a line a run, are laid out as one, ended by their last line.
+bool endsLaidOutRun(const std::vector<TextRun>& ranges, std::size_t index);
 
 // The run table after an edit of the characters [a, a + b) of the new text
 // that changed the length by d.

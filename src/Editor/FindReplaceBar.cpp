@@ -83,6 +83,9 @@ FindReplaceBar::FindReplaceBar(BlockEditor* editor, QWidget* parent)
     m_replace->installEventFilter(this);
     m_findComposition = new InputComposition(*m_find);
     m_replaceComposition = new InputComposition(*m_replace);
+    m_refreshWork.setSingleShot(true);
+    m_refreshWork.setInterval(0);
+    connect(&m_refreshWork, &QTimer::timeout, this, &FindReplaceBar::refresh);
     hide();
 }
 
@@ -117,6 +120,7 @@ void FindReplaceBar::close()
         return;
     commitPendingInput();
     hide();
+    m_refreshWork.stop();
     m_matches.clear();
     if (m_editor) {
         m_editor->highlightMatches({});
@@ -166,6 +170,7 @@ void FindReplaceBar::search(bool moveToMatch)
 {
     if (!m_editor)
         return;
+    m_refreshWork.stop(); // this search is the one pending
     m_matches = findreplace::findAll(m_editor->searchableText(), m_find->text(), m_matchCase->isChecked());
     m_editor->highlightMatches(m_matches);
     if (moveToMatch) {
@@ -179,6 +184,12 @@ void FindReplaceBar::refresh()
 {
     if (!isHidden())
         search(false);
+}
+
+void FindReplaceBar::refreshLater()
+{
+    if (!isHidden())
+        m_refreshWork.start();
 }
 
 void FindReplaceBar::go(bool forward)
@@ -230,10 +241,10 @@ void FindReplaceBar::replaceAll()
 {
     if (!m_editor)
         return;
-    search(false);
-    if (m_matches.empty())
-        return;
-    m_editor->replaceMatches(m_matches, m_replace->text(), QStringLiteral("全部替换"));
+    // Found again, not highlighted: the highlights follow the replacements.
+    m_matches = findreplace::findAll(m_editor->searchableText(), m_find->text(), m_matchCase->isChecked());
+    if (!m_matches.empty())
+        m_editor->replaceMatches(m_matches, m_replace->text(), QStringLiteral("全部替换"));
     search(false);
 }
 

@@ -3,6 +3,7 @@
 #include "Editor/FindReplace.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -40,6 +41,12 @@ public:
     void replaceAll();
     // Searches again after the note's text changed, without moving.
     void refresh();
+    // Has the bar search again once the event loop next turns: the text
+    // changes it follows may come from inside a rebuild of the document,
+    // which its highlights must not touch, and many changes in one turn
+    // make one search.
+    void refreshLater();
+    bool isRefreshPending() const { return m_refreshWork.isActive(); }
 
     QLineEdit* findField() const { return m_find; }
     QLineEdit* replaceField() const { return m_replace; }
@@ -68,6 +75,7 @@ private:
     QLabel* m_counter = nullptr;
     std::vector<TextMatch> m_matches;
     int m_anchor = 0; // where the incremental search starts from
+    QTimer m_refreshWork;
 };
 
 } // namespace quorrin

@@ -2,10 +2,29 @@
 
 #include "Core/Text/Rtf.h"
 #include "Domain/RichText.h"
+#include "Editor/EditorText.h"
 
 #include <QTextBoundaryFinder>
 
 namespace quorrin::TitleText {
+namespace {
+
+using editortext::zeroWidthSpace;
+
+// The zero-width space holds an empty line open in the note's text; it is
+// nothing a name shows.
+AttributedString withoutZeroWidthSpaces(const AttributedString& text)
+{
+    AttributedString result = text;
+    const QString& characters = text.string();
+    for (qsizetype at = characters.size() - 1; at >= 0; --at) {
+        if (characters.at(at) == zeroWidthSpace)
+            result.replace(int(at), 1, AttributedString());
+    }
+    return result;
+}
+
+} // namespace
 
 int lengthOfFirstCharacters(const QString& text, int count)
 {
@@ -28,6 +47,7 @@ QString firstCharacters(const QString& text, int count)
 QString plainTitle(const QString& typed)
 {
     QString flattened = typed;
+    flattened.remove(zeroWidthSpace);
     flattened.replace(QLatin1Char('\n'), QLatin1Char(' '));
     // trimmed() drops blanks and every kind of line break at both ends.
     return firstCharacters(flattened.trimmed(), maximumLength);
@@ -35,7 +55,7 @@ QString plainTitle(const QString& typed)
 
 AttributedString sanitized(const AttributedString& source, const TextFont& titleFont)
 {
-    AttributedString title = source;
+    AttributedString title = withoutZeroWidthSpaces(source);
     const int length = title.length();
     title.setParagraphStyle(0, length, std::nullopt);
     for (const QString& mark : {EditorAttribute::blockID, EditorAttribute::blockRole,
@@ -60,8 +80,9 @@ AttributedString sanitized(const AttributedString& source, const TextFont& title
     return title;
 }
 
-Rename rename(const AttributedString& typed, const TextFont& titleFont)
+Rename rename(const AttributedString& typedText, const TextFont& titleFont)
 {
+    const AttributedString typed = withoutZeroWidthSpaces(typedText);
     const QString plain = plainTitle(typed.string());
     if (plain.isEmpty())
         return {};

@@ -18,13 +18,13 @@ inline constexpr int maximumLength = 120;
 int lengthOfFirstCharacters(const QString& text, int count);
 QString firstCharacters(const QString& text, int count);
 
-// The plain name typed into the title field: line feeds become blanks, the
-// ends are trimmed of blanks and line breaks, and the rest is cut to the
-// maximum length.
+// The plain name typed into the title field: zero-width spaces go, line
+// feeds become blanks, the ends are trimmed of blanks and line breaks, and
+// the rest is cut to the maximum length.
 QString plainTitle(const QString& typed);
 
-// The title form of a rich text: without paragraph styles, embedded files and
-// the editor's marks (other than the presentation base); cut like the plain
+// The title form of a rich text: without zero-width spaces, paragraph
+// styles, embedded files and the editor's marks (other than the presentation base); cut like the plain
 // title; and,
 // when the first character carries no font (or no colour), set in
 // `titleFont` (or the dynamic text colour) throughout.

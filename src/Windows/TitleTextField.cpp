@@ -29,6 +29,7 @@ TitleTextField::TitleTextField(QWidget* parent)
     setTabChangesFocus(true);
     setAcceptRichText(true);
     document()->setDocumentMargin(0);
+    setEditing(false);
     viewport()->setAutoFillBackground(false);
     QPalette transparent = palette();
     transparent.setColor(QPalette::Base, Qt::transparent);
@@ -181,11 +182,20 @@ void TitleTextField::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+void TitleTextField::setEditing(bool editing)
+{
+    editing_ = editing;
+    // A drop is handed to the first widget under the pointer that takes
+    // drops: outside an edit, that is the header.
+    setAcceptDrops(editing);
+    viewport()->setAcceptDrops(editing);
+}
+
 void TitleTextField::focusInEvent(QFocusEvent* event)
 {
     QTextEdit::focusInEvent(event);
     if (!editing_) {
-        editing_ = true;
+        setEditing(true);
         Q_EMIT editingBegan();
     }
 }
@@ -195,7 +205,7 @@ void TitleTextField::focusOutEvent(QFocusEvent* event)
     QTextEdit::focusOutEvent(event);
     // A popup (a context menu, the format bar's menus) leaves the edit running.
     if (editing_ && event->reason() != Qt::PopupFocusReason) {
-        editing_ = false;
+        setEditing(false);
         // An edit may have changed what typing would use without changing
         // the text: the next value set is put in place whole.
         shown_.reset();

@@ -19,7 +19,8 @@ class TitleTypingHistory;
 // The note's name: a borderless, single-line rich-text field on the header.
 // Editing runs while the field has the keyboard focus; Return, Enter, Tab and
 // Shift+Tab end it and hand the keyboard on (`leaving`). After a click has gone to the field (which starts editing) `onEdit`
-// runs, one event-loop turn later.
+// runs, one event-loop turn later. Only while editing does the field take
+// dropped text; otherwise a drop on it is the header's under it.
 class TitleTextField : public QTextEdit {
     Q_OBJECT
 
@@ -86,6 +87,7 @@ private:
 
     void placeCaret(int position);
     void leave();
+    void setEditing(bool editing);
 
     TitleTypingHistory* typing_;
     InputComposition* composition_;

@@ -228,6 +228,103 @@ TEST_F(BlockEditorShownTextTest, TextTypedIntoAnEmptyLineTakesTheNotesTypingStyl
     EXPECT_EQ(storedText(1).attributesAt(0).foreground, TextColor::dynamicText());
 }
 
+// Taking away all of the text takes its formats with it: whatever comes next
+// is new text of the note, in its typing style.
+TEST_F(BlockEditorShownTextTest, TextEnteredAfterAllWasDeletedTakesTheNotesTypingStyle)
+{
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"typed", [this] { type(QStringLiteral("hello")); }},
+        {"pasted",
+         [this] {
+             auto* data = new QMimeData;
+             data->setText(QStringLiteral("hello"));
+             paste(data);
+         }},
+    };
+    for (const auto& [how, enter] : entries) {
+        SCOPED_TRACE(how);
+        store->preferences_.fontSize = 17;
+        open({makeBlock(BlockKind::Paragraph, QString())});
+        type(QStringLiteral("first"));
+        QTest::keyClick(editor->textView(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor->textView(), Qt::Key_Backspace);
+        enter();
+        expectShownAsStored();
+        ASSERT_EQ(storedText(0).string(), QStringLiteral("hello"));
+        EXPECT_EQ(storedText(0).attributesAt(0).font, TextFont::system(17));
+        EXPECT_EQ(storedText(0).attributesAt(4).font, TextFont::system(17));
+    }
+}
+
+// The zero-width spaces that hold empty lines open are the editor's own:
+// a copy or a drag carries only what the user wrote.
+TEST_F(BlockEditorShownTextTest, CopiesCarryNoPlaceholder)
+{
+    struct Case {
+        const char* name;
+        std::vector<Block> blocks;
+        QString typed;
+        QString copied;
+    };
+    const Case cases[] = {
+        {"typed into an empty note", {makeBlock(BlockKind::Paragraph, QString())}, QStringLiteral("xyz"),
+         QStringLiteral("xyz")},
+        {"an empty line between two", {makeBlock(BlockKind::Paragraph, QStringLiteral("aa")),
+                                       makeBlock(BlockKind::Paragraph, QString()),
+                                       makeBlock(BlockKind::Paragraph, QStringLiteral("bb"))},
+         QString(), QStringLiteral("aa\n\nbb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.blocks);
+        type(c.typed);
+        QTest::keyClick(editor->textView(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor->textView(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->text().toStdString(), c.copied.toStdString());
+        EXPECT_FALSE(copied->html().contains(QChar(0x200B)));
+        EXPECT_TRUE(copied->html().contains(c.copied.left(2)));
+    }
+}
+
+// Remarks typed line by line are laid out as they would be when the note
+// is shown again: only their last line keeps the gap below the remarks.
+TEST_F(BlockEditorShownTextTest, RemarksTypedLineByLineAreLaidOutAsWhenShownAgain)
+{
+    struct Case {
+        const char* name;
+        QString remarks;
+        QString after; // the caret goes after this
+        QString typed;
+    };
+    const Case cases[] = {
+        {"a line after the last", QStringLiteral("r1"), QStringLiteral("r1"), QStringLiteral("\nr2")},
+        {"a line between two", QStringLiteral("r1\nr3"), QStringLiteral("r1"), QStringLiteral("\nr2")},
+        {"two lines joined", QStringLiteral("r1\nr2"), QStringLiteral("r1\n"), QStringLiteral("\b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Block todo = makeBlock(BlockKind::Todo, QStringLiteral("todo"));
+        todo.todo->notes = RichText(c.remarks, TextFont::system(12));
+        todo.todo->notesExpanded = true;
+        open({todo, makeBlock(BlockKind::Paragraph, QStringLiteral("below"))});
+        caretAt(int(text().indexOf(c.after)) + int(c.after.size()));
+        for (const QChar key : c.typed) {
+            if (key == QLatin1Char('\n'))
+                QTest::keyClick(editor->textView(), Qt::Key_Return);
+            else if (key == QLatin1Char('\b'))
+                QTest::keyClick(editor->textView(), Qt::Key_Backspace);
+            else
+                type(QString(key));
+        }
+        const QString typedShown = shown(*editor->document());
+        BlockEditor reopened(store, noteID, nullptr, fixedNow);
+        reopened.resize(editor->size());
+        EXPECT_EQ(typedShown.toStdString(), shown(*reopened.document()).toStdString());
+    }
+}
+
 TEST_F(BlockEditorShownTextTest, ANoteShownInPartsIsLaidOutAsItsRunsSayWithATodosShelfBelowItsRemarks)
 {
     Block todo = makeBlock(BlockKind::Todo, QStringLiteral("todo"));

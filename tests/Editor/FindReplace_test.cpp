@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QUndoStack>
@@ -138,6 +139,67 @@ TEST_F(FindReplaceBarTest, ReplaceAllIsOneUndoStepThatRestoresExactly)
     EXPECT_EQ(stored().blocks, after.blocks);
     editor->history()->undo();
     EXPECT_EQ(stored().blocks, restored.blocks);
+}
+
+// A re-render rebuilds the document, which reports its contents changed
+// while Qt holds its cursors aside: the bar, whose highlights are cursors,
+// must not search from inside. It searches once the render is done.
+TEST_F(FindReplaceBarTest, AReRenderLeavesTheBarAloneAndRefreshesItOnceAfter)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BlockEditor&, const Note&)> rerender;
+        std::size_t matchesAfter;
+    };
+    const Case cases[] = {
+        {"convert", [](BlockEditor& e, const Note& n) { e.convert(n.blocks[2].id, BlockKind::Todo); }, 4},
+        {"move", [](BlockEditor& e, const Note& n) { e.selectedBlock = n.blocks[0].id; e.moveBlockDown(); }, 4},
+        {"delete", [](BlockEditor& e, const Note& n) { e.selectedBlock = n.blocks[2].id; e.deleteBlock(); }, 3},
+        {"undo of a move",
+         [](BlockEditor& e, const Note& n) {
+             e.selectedBlock = n.blocks[0].id;
+             e.moveBlockDown();
+             e.undo();
+         },
+         4},
+        {"refresh from elsewhere", [](BlockEditor& e, const Note&) { e.render(true); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openNote();
+        search(QStringLiteral("milk"));
+        ASSERT_EQ(bar->matches().size(), 4u);
+        std::vector<std::size_t> seenInside;
+        const QMetaObject::Connection watch = QObject::connect(
+            editor->document(), &QTextDocument::contentsChanged, [&] { seenInside.push_back(bar->matches().size()); });
+        c.rerender(*editor, stored());
+        QObject::disconnect(watch);
+        ASSERT_FALSE(seenInside.empty());
+        for (const std::size_t seen : seenInside)
+            EXPECT_EQ(seen, 4u);
+        EXPECT_TRUE(bar->isRefreshPending());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(bar->isRefreshPending());
+        EXPECT_EQ(bar->matches().size(), c.matchesAfter);
+        EXPECT_EQ(editor->textView()->extraSelections().size(), qsizetype(c.matchesAfter));
+    }
+}
+
+// Replacing every match is one change of the text, read back and searched
+// again once.
+TEST_F(FindReplaceBarTest, ReplaceAllChangesTheTextOnce)
+{
+    openNote();
+    search(QStringLiteral("milk"));
+    bar->replaceField()->setText(QStringLiteral("oat milk"));
+    bar->replaceAll();
+    const QUndoCommand* step = editor->history()->command(editor->history()->count() - 1);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->text(), QStringLiteral("全部替换"));
+    EXPECT_EQ(step->childCount(), 1);
+    EXPECT_EQ(stored().blocks[2].text.attributed().string(), QStringLiteral("no oat milk today"));
+    EXPECT_EQ(bar->matches().size(), 4u); // each replacement holds the needle again
+    EXPECT_FALSE(bar->isRefreshPending());
 }
 
 TEST_F(FindReplaceBarTest, ReplaceGoesToAMatchFirstThenReplacesOneAtATime)

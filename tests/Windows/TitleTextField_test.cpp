@@ -1,8 +1,13 @@
 #include "Windows/TitleTextField.h"
+#include "Windows/NoteHeader.h"
 #include "Windows/TitleTypingHistory.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QTextDocument>
 
@@ -58,4 +63,42 @@ TEST(TitleTextField, KeysThatEndTheEditHandTheKeyboardOn)
 }
 
 } // namespace
+// Text dropped on the name while it is not being edited is the header's
+// drop (a new note; the name stays as it was); while it is being edited, the
+// text goes into the name. The drop comes as the window system hands it to
+// the window, under the pointer.
+TEST(TitleTextField, TakesADropOnlyWhileEditingAndLeavesItToTheHeaderOtherwise)
+{
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing" : "not editing");
+        QWidget root;
+        root.resize(300, 60);
+        auto* header = new NoteHeader(&root);
+        header->setGeometry(0, 0, 300, 30);
+        auto* field = new TitleTextField(header);
+        field->setGeometry(10, 3, 240, 24);
+        field->setPlainValue(QStringLiteral("Plan"), field->font(), Qt::black);
+        QString madeNote;
+        header->onTextDrop = [&](const QString& text) { madeNote = text; };
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        // The shown window may have given the field the keyboard already.
+        field->clearFocus();
+        if (editing) {
+            QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+            QApplication::sendEvent(field, &focusIn);
+        }
+        ASSERT_EQ(field->isEditing(), editing);
+        QMimeData data;
+        data.setText(QStringLiteral("milk"));
+        const QPointF at = field->mapTo(&root, QPoint(200, 12));
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(root.windowHandle(), &enter);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(root.windowHandle(), &drop);
+        EXPECT_EQ(madeNote, editing ? QString() : QStringLiteral("milk"));
+        EXPECT_EQ(field->toPlainText(), editing ? QStringLiteral("Planmilk") : QStringLiteral("Plan"));
+    }
+}
+
 } // namespace quorrin

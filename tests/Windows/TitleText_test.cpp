@@ -43,6 +43,10 @@ TEST(TitleText, PlainTitleFlattensTrimsAndCutsAtCharacterBoundaries)
         {"emoji only", repeated(grinning, 125), repeated(grinning, 120)},
         {"combining mark at the cut", repeated(QStringLiteral("a"), 119) + eAcute + QStringLiteral("b"),
          repeated(QStringLiteral("a"), 119) + eAcute},
+        // The editor's placeholder of an empty line, pasted along.
+        {"zero-width space at the end", QStringLiteral("aa\nbb\u200b"), QStringLiteral("aa bb")},
+        {"zero-width space only", QStringLiteral("\u200b"), QString()},
+        {"zero-width space inside", QStringLiteral("a\u200bb"), QStringLiteral("ab")},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -68,6 +72,12 @@ TEST(TitleText, RenameKeepsTheRichFormOnlyWhenNothingWasFlattenedOrCut)
     EXPECT_EQ(padded.plain, QStringLiteral("Plan"));
     ASSERT_TRUE(padded.rich);
     EXPECT_EQ(padded.rich->string(), QStringLiteral("  Plan "));
+
+    const TitleText::Rename placeholder
+        = TitleText::rename(AttributedString(QStringLiteral("Plan\u200b"), TextAttributes{}), titleFont);
+    EXPECT_EQ(placeholder.plain, QStringLiteral("Plan"));
+    ASSERT_TRUE(placeholder.rich);
+    EXPECT_EQ(placeholder.rich->string(), QStringLiteral("Plan"));
 }
 
 TEST(TitleText, SanitizedDropsMarksAndStylesAndFillsFontAndColourFromTheFirstCharacter)
