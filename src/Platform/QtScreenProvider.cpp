@@ -22,10 +22,13 @@ QList<QScreen*> screensPrimaryFirst()
 
 std::optional<ScreenCoordinates> QtScreenProvider::coordinates()
 {
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
         return std::nullopt;
-    return ScreenCoordinates(QRectF(primary->geometry()));
+    QList<QRectF> geometries;
+    for (const QScreen* screen : screens)
+        geometries.append(QRectF(screen->geometry()));
+    return ScreenCoordinates::forScreens(geometries);
 }
 
 QList<QRectF> QtScreenProvider::visibleFrames() const
@@ -37,6 +40,11 @@ QList<QRectF> QtScreenProvider::visibleFrames() const
     for (QScreen* screen : screensPrimaryFirst())
         frames.append(conversion->toModel(QRectF(screen->availableGeometry())));
     return frames;
+}
+
+double QtScreenProvider::desktopTop() const
+{
+    return coordinates().value_or(ScreenCoordinates()).primaryTop();
 }
 
 std::optional<QRectF> QtScreenProvider::mainVisibleFrame() const
