@@ -135,8 +135,9 @@ TEST_F(ScreenChanges, AChangeOfThePrimaryMonitorAloneMovesNoNoteAndChangesWhereN
     using Monitor = Monitors::Monitor;
     const QRect left(0, 0, 1920, 2160);
     const QRect right(1920, 0, 1920, 2160);
-    ASSERT_TRUE(monitors().set({Monitor{QStringLiteral("L"), left, false, true}, Monitor{QStringLiteral("R"), right, true}}));
+    // The left monitor shows the output and is the primary one.
     ASSERT_TRUE(monitors().setOutputPrimary(true));
+    ASSERT_TRUE(monitors().set({Monitor{QStringLiteral("L"), left, false, true}, Monitor{QStringLiteral("R"), right, true}}));
     WindowId onLeft = 0;
     WindowId onRight = 0;
     QUuid leftId;

@@ -97,19 +97,21 @@ TEST(WindowGeometry, FramesAgreeWithinOneDevicePixelAtAnyScale)
 {
     struct Case {
         double scale;
+        double height;
         double shownHeight;
         bool same;
     };
-    // A 250 pt high note shown some device pixels short of 250 * scale.
+    // A note shown some device pixels short of its height times the scale.
     const Case cases[] = {
-        {1.5, 374 / 1.5, true}, {1.5, 373 / 1.5, false}, {2, 249.5, true}, {2, 249.4, false}, {1, 249, true},
-        {1, 248.9, false},
+        {1.5, 250, 374 / 1.5, true}, {1.5, 100, 149 / 1.5, true}, {1.5, 250, 373 / 1.5, false},
+        {2, 250, 249.5, true},       {2, 250, 249.4, false},      {1, 250, 249, true},
+        {1, 250, 248.9, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WindowGeometry::sameFrame(QRectF(10, 20, 300, c.shownHeight), QRectF(10, 20, 300, 250),
+        EXPECT_EQ(WindowGeometry::sameFrame(QRectF(10, 20, 300, c.shownHeight), QRectF(10, 20, 300, c.height),
                                             WindowGeometry::pixelTolerance(c.scale)),
                   c.same)
-            << "scale " << c.scale << ", shown " << c.shownHeight << " high";
+            << "scale " << c.scale << ", " << c.height << " shown " << c.shownHeight << " high";
     }
 }
 
