@@ -413,6 +413,8 @@ void NoteWorkspace::screensChanged()
     std::vector<Note> before = notes->active();
     for (Note& note : before)
         note.frame.y += shift;
+    for (QRectF& place : m_placesBeforeRecovery)
+        place.translate(0, shift);
     DockingGraph groups = solvedGroupsOf(before);
     const QHash<QUuid, QRectF> laidOut = groups.solve();
     for (const Note& note : before) {
@@ -438,6 +440,8 @@ void NoteWorkspace::recoverOntoScreens(const Note& before, const QList<QRectF>& 
     // desktop or in the model's coordinates) has a new place to store.
     const QRectF was = displayedRect(before);
     const QRectF recovered = WindowGeometry::recoveredGroupLead(was, followers, m_screens.visibleFrames());
+    if (recovered != was && !m_placesBeforeRecovery.contains(before.id))
+        m_placesBeforeRecovery.insert(before.id, was);
     if (WorkspaceWindow* window = m_host.noteWindow(before.id)) {
         const double tolerance = WindowGeometry::pixelTolerance(window->backingScale());
         if (!WindowGeometry::sameFrame(window->reportedFrame(), recovered, tolerance)) {
@@ -466,6 +470,7 @@ void NoteWorkspace::reset()
     m_userResizeSeamStartHeight.reset();
     m_screenRecoveryPending = false;
     m_screensSettling.stop();
+    m_placesBeforeRecovery.clear();
     m_feedbackClear.stop();
     clearSnapFeedback();
     m_moveEndTimer.stop();

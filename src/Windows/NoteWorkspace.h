@@ -213,8 +213,9 @@ private:
     // collapsed state at.
     void persistLayout(const DockingGraph& graph);
     // A window-system move of an undocked note's window while the screens
-    // settle after a change: a place wholly in view becomes the note's, one
-    // out of view is undone. False when the window stands where its note does.
+    // settle after a change: back to where the user had the note before a
+    // screen pass moved it becomes the note's place, anything else is
+    // undone. False when the window stands where its note does.
     bool followWhileScreensSettle(const Note& note, WorkspaceWindow& window);
     // Whether the note belongs to the native drag running now.
     bool isInNativeDrag(const QUuid& noteID) const;
@@ -308,6 +309,9 @@ private:
     std::optional<double> m_userResizeSeamStartHeight;
 
     ServerAnswers m_serverAnswers;
+    // Where the user had each note that a screen pass moved out of the way
+    // (displayed frames, in the model's coordinates of now).
+    QHash<QUuid, QRectF> m_placesBeforeRecovery;
     // Docked note -> the note its window is kept above.
     QHash<QUuid, QUuid> m_links;
 };

@@ -151,21 +151,19 @@ bool NoteWorkspace::followWhileScreensSettle(const Note& note, WorkspaceWindow& 
     const double tolerance = WindowGeometry::pixelTolerance(window.backingScale());
     if (WindowGeometry::sameFrame(shown, expected, tolerance))
         return false;
-    const QList<QRectF> screens = m_screens.visibleFrames();
-    const bool wholly = std::any_of(screens.begin(), screens.end(), [&](const QRectF& screen) {
-        return screen.contains(shown);
-    });
-    if (wholly) {
-        // Where the window manager put it back wholly in view (as some do
-        // when a screen returns) is where the note is: the store follows,
-        // and so do the notes docked to it.
+    const auto userPlace = m_placesBeforeRecovery.constFind(note.id);
+    if (userPlace != m_placesBeforeRecovery.cend() && WindowGeometry::sameFrame(shown, *userPlace, tolerance)) {
+        // Put back where the user had it before a screen change took it
+        // away (as some window managers do when a screen returns): that is
+        // where the note is, and the notes docked to it follow.
+        m_placesBeforeRecovery.erase(userPlace);
         if (NoteStore* notes = store())
             notes->updateGeometry(note.id, WindowFrameTracking::expandedFrame(shown, note.frame, note.isCollapsed),
                                   note.docking);
         reflow();
     } else {
-        // Pulled out of view again (a sliver at an edge): back where the
-        // screen pass brought it.
+        // Moved on its own for the new screens: back where the screen pass
+        // left it, which is in reach.
         applyFramesTogether({{note.id, expected}}, note.id);
     }
     return true;

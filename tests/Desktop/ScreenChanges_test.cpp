@@ -132,6 +132,11 @@ TEST_F(ScreenChanges, ADockedNoteIsNeverDrawnOnTheNoteItDocksToAsTheScreenShrink
 // first is primary again.
 TEST_F(ScreenChanges, AChangeOfThePrimaryMonitorAloneMovesNoNoteAndChangesWhereNoneReopens)
 {
+    if (const std::string why = cannotHoldOn(
+            {"xfwm4"}, "with Xvfb's one output on the left monitor, xfwm4 takes that monitor alone for the desktop's "
+                       "work area once the right one is primary, and keeps windows off the right monitor");
+        !why.empty())
+        GTEST_SKIP() << why;
     using Monitor = Monitors::Monitor;
     const QRect left(0, 0, 1920, 2160);
     const QRect right(1920, 0, 1920, 2160);

@@ -283,7 +283,7 @@ TEST_F(NoteWorkspaceTest, NotesTheDesktopLeftInPlaceKeepTheirPlacesWhenTheScreen
     EXPECT_EQ(window(root)->frameApplications, applied + 1);
 }
 
-TEST_F(NoteWorkspaceTest, WhileTheScreensSettleAPlaceWhollyInViewIsStoredAndOneOutOfViewUndone)
+TEST_F(NoteWorkspaceTest, WhileTheScreensSettleOnlyThePlaceTheUserHadBeforeIsTakenFromTheWindowManager)
 {
     const QUuid root = addNote(NoteSetup().at({100, 400, 300, 300}));
     const QUuid right = addNote(NoteSetup().at({400, 400, 300, 300}).dock(root, DockEdge::Right));
@@ -294,22 +294,27 @@ TEST_F(NoteWorkspaceTest, WhileTheScreensSettleAPlaceWhollyInViewIsStoredAndOneO
     moved.shownFrame = QRectF(500, 100, 300, 300);
     workspace->reconcileServerMove(root);
     EXPECT_EQ(stored(root).frame, (WindowFrame{100, 400, 300, 300}));
-
     moved.shownFrame = QRectF(100, 400, 300, 300);
+
+    // A smaller screen: the pair comes down into view.
+    screens.setVisibleFrames({QRectF(0, 0, 800, 500)});
     workspace->screensChanged();
     ASSERT_TRUE(workspace->areScreensSettling());
-    // Put back where the user had it before the screens changed: stored,
-    // and the docked note follows.
-    moved.shownFrame = QRectF(500, 100, 300, 300);
+    EXPECT_EQ(stored(root).frame, (WindowFrame{100, 200, 300, 300}));
+    // Moved elsewhere by the window manager on its own: undone.
+    moved.shownFrame = QRectF(300, 100, 300, 300);
     EXPECT_TRUE(workspace->reconcileServerMove(root));
-    EXPECT_EQ(stored(root).frame, (WindowFrame{500, 100, 300, 300}));
-    EXPECT_EQ(window(right)->shownFrame, QRectF(800, 100, 300, 300));
+    EXPECT_EQ(moved.shownFrame, QRectF(100, 200, 300, 300));
+    EXPECT_EQ(stored(root).frame, (WindowFrame{100, 200, 300, 300}));
 
-    // Pulled to a sliver at the bottom edge: undone.
-    moved.shownFrame = QRectF(500, -276, 300, 300);
+    // The screen grows back and the window manager puts the note where the
+    // user had it: stored, and the docked note follows.
+    screens.setVisibleFrames({QRectF(0, 0, 1600, 1000)});
+    workspace->screensChanged();
+    moved.shownFrame = QRectF(100, 400, 300, 300);
     EXPECT_TRUE(workspace->reconcileServerMove(root));
-    EXPECT_EQ(moved.shownFrame, QRectF(500, 100, 300, 300));
-    EXPECT_EQ(stored(root).frame, (WindowFrame{500, 100, 300, 300}));
+    EXPECT_EQ(stored(root).frame, (WindowFrame{100, 400, 300, 300}));
+    EXPECT_EQ(window(right)->shownFrame, QRectF(400, 400, 300, 300));
 }
 
 TEST_F(NoteWorkspaceTest, APlaceTheWindowSystemRefusedInSilenceIsAskedForAgainWhenTheScreensChange)
