@@ -3,6 +3,8 @@
 
 #include <QStandardPaths>
 
+#include <map>
+
 namespace quorrin::desktop {
 namespace {
 
@@ -84,7 +86,7 @@ TEST_F(ScreenChanges, ANoteTheShrinkLeftOutOfReachComesWhollyIntoViewAndIsStored
 {
     WindowId note = 0;
     QUuid id;
-    ASSERT_NO_FATAL_FAILURE(noteAt(QPoint(1000, 1500), QStringLiteral("在屏幕下方"), note, id));
+    ASSERT_NO_FATAL_FAILURE(noteAt(QPoint(2600, 1500), QStringLiteral("在屏幕外"), note, id));
 
     ASSERT_TRUE(monitors().setMode(QSize(1920, 1080)));
     const QRect screen(0, 0, 1920, 1080);
@@ -125,6 +127,42 @@ TEST_F(ScreenChanges, ADockedNoteIsNeverDrawnOnTheNoteItDocksToAsTheScreenShrink
     EXPECT_TRUE(waitForStored(followerId, [&](const Note&) {
         return storedRect(followerId) == geometry(follower) && storedRect(targetId) == geometry(target);
     })) << "stored " << text(storedRect(targetId)).toStdString() << " / " << text(storedRect(followerId)).toStdString();
+}
+
+// Whatever the window manager does with the notes while the screen is small
+// and when it grows back (some put them back where they were), once the
+// screens settle each note is stored where it shows, and opens there again.
+TEST_F(ScreenChanges, AfterAShrinkAndAGrowEachNoteIsStoredWhereItShowsAndReopensThere)
+{
+    WindowId low = 0;
+    WindowId high = 0;
+    QUuid lowId;
+    QUuid highId;
+    ASSERT_NO_FATAL_FAILURE(noteAt(QPoint(1000, 1500), QStringLiteral("低"), low, lowId));
+    ASSERT_NO_FATAL_FAILURE(noteAt(QPoint(2600, 300), QStringLiteral("右"), high, highId));
+
+    ASSERT_TRUE(monitors().setMode(QSize(1920, 1080)));
+    const QRect small(0, 0, 1920, 1080);
+    EXPECT_TRUE(waitFor([&] { return small.contains(geometry(low)) && small.intersects(geometry(high)); }))
+        << describe(low).toStdString() << " / " << describe(high).toStdString();
+    ASSERT_TRUE(monitors().setMode(QSize(3840, 2160)));
+    std::map<QUuid, QRect> shown;
+    // Settled: neither window has moved for a while.
+    for (int round = 0; round < 2; ++round) {
+        shown[lowId] = restingGeometry(low);
+        shown[highId] = restingGeometry(high);
+    }
+    for (const auto& [id, rect] : shown) {
+        EXPECT_TRUE(waitForStored(id, [&, id = id, rect = rect](const Note&) { return storedRect(id) == rect; }))
+            << "stored " << text(storedRect(id)).toStdString() << ", shown " << text(rect).toStdString();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(quitAndRelaunch());
+    for (const auto& [id, rect] : shown) {
+        const WindowId again = app().windowOf(id);
+        ASSERT_NE(again, 0u);
+        EXPECT_EQ(restingGeometry(again), rect) << describe(again).toStdString();
+    }
 }
 
 // Two monitors of the same height; making the other one primary moves no
