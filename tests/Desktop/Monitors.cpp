@@ -54,12 +54,6 @@ bool Monitors::setOutputPrimary(bool primary)
     return xrandr({QStringLiteral("--output"), output, primary ? QStringLiteral("--primary") : QStringLiteral("--noprimary")});
 }
 
-bool Monitors::remove(const QString& name)
-{
-    m_names.erase(std::remove(m_names.begin(), m_names.end(), name), m_names.end());
-    return xrandr({QStringLiteral("--delmonitor"), name});
-}
-
 bool Monitors::setMode(QSize size)
 {
     const QString mode = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());

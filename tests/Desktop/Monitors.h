@@ -34,8 +34,6 @@ public:
     // not, the monitor marked primary is. The primary changes without any
     // monitor coming or going.
     bool setOutputPrimary(bool primary);
-    // Unplugs one monitor; the others stay as they are.
-    bool remove(const QString& name);
     // Switches the server's screen to a mode of that size (added when the
     // server does not know it yet).
     bool setMode(QSize size);
