@@ -442,13 +442,7 @@ void NoteWorkspace::recoverOntoScreens(const Note& before, const QList<QRectF>& 
     const QRectF recovered = WindowGeometry::recoveredGroupLead(was, followers, m_screens.visibleFrames());
     if (recovered != was && !m_placesBeforeRecovery.contains(before.id))
         m_placesBeforeRecovery.insert(before.id, was);
-    if (WorkspaceWindow* window = m_host.noteWindow(before.id)) {
-        const double tolerance = WindowGeometry::pixelTolerance(window->backingScale());
-        if (!WindowGeometry::sameFrame(window->reportedFrame(), recovered, tolerance)) {
-            m_serverAnswers.requested(before.id, recovered, tolerance);
-            window->applyFrame(recovered);
-        }
-    }
+    applyFramesTogether({{before.id, recovered}}, before.id);
     NoteStore* notes = store();
     const Note* stored = notes ? notes->findNote(before.id) : nullptr;
     const WindowFrame frame = WindowFrameTracking::expandedFrame(recovered, before.frame, before.isCollapsed);

@@ -30,11 +30,14 @@ StickyPanel::StickyPanel(QWidget* parent)
 
 QRectF StickyPanel::frame() const
 {
-    const auto coordinates = QtScreenProvider::coordinates().value_or(ScreenCoordinates());
-    QRect shown = geometry();
-    if (m_serverPosition && m_serverPosition->known == shown.topLeft())
+    return modelFrame(geometry());
+}
+
+QRectF StickyPanel::modelFrame(QRect shown) const
+{
+    if (m_serverPosition && m_serverPosition->known == geometry().topLeft())
         shown.moveTopLeft(m_serverPosition->server);
-    return coordinates.toModel(exact(shown));
+    return QtScreenProvider::coordinates().value_or(ScreenCoordinates()).toModel(exact(shown));
 }
 
 QRectF StickyPanel::exact(const QRect& rect) const
@@ -50,13 +53,7 @@ QRectF StickyPanel::reportedFrame() const
     // The toolkit takes a request for granted; the window system may keep
     // the window elsewhere without a word. A hidden window stands where it
     // was last put.
-    if (!isVisible() || !m_reported)
-        return frame();
-    const auto coordinates = QtScreenProvider::coordinates().value_or(ScreenCoordinates());
-    QRect shown = *m_reported;
-    if (m_serverPosition && m_serverPosition->known == geometry().topLeft())
-        shown.moveTopLeft(m_serverPosition->server);
-    return coordinates.toModel(exact(shown));
+    return isVisible() && m_reported ? modelFrame(*m_reported) : frame();
 }
 
 void StickyPanel::recordExactSize(QSize rounded)

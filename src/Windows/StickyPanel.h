@@ -75,6 +75,9 @@ private:
     void watchWindow();
     void askForBehaviour(QWindow& handle);
 
+    // A toolkit rect of the window in model coordinates, where the window
+    // manager holds it and as exact as its device pixels tell.
+    QRectF modelFrame(QRect shown) const;
     // Learns the exact size of a size the window system reported.
     void recordExactSize(QSize rounded);
     // The toolkit rect with its size as exact as the device pixels tell.
