@@ -191,13 +191,21 @@ QRectF ControllerNoteWindow::frame() const
     return panel ? panel->frame() : QRectF();
 }
 
+QRectF ControllerNoteWindow::reportedFrame() const
+{
+    if (const std::optional<QRectF> target = m_controller->frameAnimationTarget())
+        return *target;
+    const StickyPanel* panel = m_controller->panel();
+    return panel ? panel->reportedFrame() : QRectF();
+}
+
 void ControllerNoteWindow::applyFrame(const QRectF& frame)
 {
     StickyPanel* panel = m_controller->panel();
     // The window stands at whole pixels: a frame within one of it is where
     // the window already is (or where its collapse is taking it). Checked
     // first: a layout pass asks every window.
-    if (!panel || WindowGeometry::sameFrame(this->frame(), frame, WindowGeometry::pixelTolerance(backingScale())))
+    if (!panel || WindowGeometry::sameFrame(reportedFrame(), frame, WindowGeometry::pixelTolerance(backingScale())))
         return;
     const Note* note = m_controller->store().findNote(noteID());
     if (!note)

@@ -47,6 +47,7 @@ public:
     NoteWindowHost* host() const override;
     void setHost(NoteWindowHost* host) override;
     QRectF frame() const override;
+    QRectF reportedFrame() const override;
     void applyFrame(const QRectF& frame) override;
     void saveFrame() override;
     bool isVisible() const override;

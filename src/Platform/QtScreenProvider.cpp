@@ -18,14 +18,26 @@ QList<QScreen*> screensPrimaryFirst()
     return screens;
 }
 
+// What windows may cover of a screen. A work area the window manager
+// announces that leaves nothing of a monitor (as one does for a moment while
+// the primary monitor changes) is no work area of it: the whole monitor is.
+QRect visibleArea(const QScreen& screen)
+{
+    const QRect available = screen.availableGeometry();
+    return available.isEmpty() ? screen.geometry() : available;
+}
+
 } // namespace
 
 std::optional<ScreenCoordinates> QtScreenProvider::coordinates()
 {
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
         return std::nullopt;
-    return ScreenCoordinates(QRectF(primary->geometry()));
+    QList<QRectF> geometries;
+    for (const QScreen* screen : screens)
+        geometries.append(QRectF(screen->geometry()));
+    return ScreenCoordinates::forScreens(geometries);
 }
 
 QList<QRectF> QtScreenProvider::visibleFrames() const
@@ -35,8 +47,13 @@ QList<QRectF> QtScreenProvider::visibleFrames() const
     if (!conversion)
         return frames;
     for (QScreen* screen : screensPrimaryFirst())
-        frames.append(conversion->toModel(QRectF(screen->availableGeometry())));
+        frames.append(conversion->toModel(QRectF(visibleArea(*screen))));
     return frames;
+}
+
+double QtScreenProvider::desktopTop() const
+{
+    return coordinates().value_or(ScreenCoordinates()).primaryTop();
 }
 
 std::optional<QRectF> QtScreenProvider::mainVisibleFrame() const
@@ -47,7 +64,7 @@ std::optional<QRectF> QtScreenProvider::mainVisibleFrame() const
     QScreen* screen = QGuiApplication::primaryScreen();
     if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->screen())
         screen = focus->screen();
-    return conversion->toModel(QRectF(screen->availableGeometry()));
+    return conversion->toModel(QRectF(visibleArea(*screen)));
 }
 
 } // namespace quorrin

@@ -15,8 +15,9 @@ public:
 
     // The screen of the focused window when there is one, else the primary.
     std::optional<QRectF> mainVisibleFrame() const override;
+    double desktopTop() const override;
 
-    // The conversion for the current primary screen; nothing without screens.
+    // The conversion for the current screens; nothing without screens.
     static std::optional<ScreenCoordinates> coordinates();
 };
 

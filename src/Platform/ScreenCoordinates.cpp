@@ -1,10 +1,20 @@
 #include "Platform/ScreenCoordinates.h"
 
+#include <algorithm>
+
 namespace quorrin {
 
 ScreenCoordinates::ScreenCoordinates(const QRectF& primaryScreenGeometry)
     : primary_(primaryScreenGeometry)
 {
+}
+
+ScreenCoordinates ScreenCoordinates::forScreens(const QList<QRectF>& screenGeometries)
+{
+    double bottom = 0;
+    for (const QRectF& screen : screenGeometries)
+        bottom = std::max(bottom, screen.y() + screen.height());
+    return ScreenCoordinates(QRectF(0, 0, 0, bottom));
 }
 
 QPointF ScreenCoordinates::toModel(const QPointF& qtGlobal) const

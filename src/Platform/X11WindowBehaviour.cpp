@@ -334,7 +334,24 @@ bool primaryButtonDown()
     return (pointer->mask & XCB_BUTTON_MASK_1) != 0;
 }
 
+std::optional<QSize> nativeSize(const QWindow& window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window.handle())
+        return std::nullopt;
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window.winId())), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    return QSize(geometry->width, geometry->height);
+}
+
 #else
+
+std::optional<QSize> nativeSize(const QWindow&)
+{
+    return std::nullopt;
+}
 
 bool isAvailable()
 {

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 #include <cstdint>
 
@@ -121,6 +124,11 @@ bool orderBelowActiveWindow(QWindow& window);
 // while the window manager holds the pointer (an Alt drag it runs), which
 // the application never hears of. Off X11, what the toolkit last saw.
 bool primaryButtonDown();
+
+// The window's size in device pixels as the X server has it: at a
+// fractional scale the toolkit rounds it to whole points. Nothing off X11 or
+// without a native window.
+std::optional<QSize> nativeSize(const QWindow& window);
 
 } // namespace X11WindowBehaviour
 

@@ -63,12 +63,15 @@ NoteWorkspace::NoteWorkspace(WorkspaceHost& host, const ScreenProvider& screens,
                              std::unique_ptr<RestartableTimer> burstTimer)
     : m_host(host)
     , m_screens(screens)
+    , m_desktopTop(screens.desktopTop())
     , m_leftMouseDown(std::move(leftMouseDown))
     , m_burstTimer(burstTimer ? std::move(burstTimer) : std::make_unique<QtRestartableTimer>())
 {
     m_screenPass.setSingleShot(true);
     m_screenPass.setInterval(0);
     m_screenPass.callOnTimeout([this] { screensChanged(); });
+    m_screensSettling.setSingleShot(true);
+    m_screensSettling.setInterval(screensSettleTime);
     m_moveEndTimer.setInterval(GroupMove::followIntervalMs);
     m_moveEndTimer.callOnTimeout([this] { followNativeMove(); });
     m_feedbackClear.setSingleShot(true);
@@ -402,22 +405,49 @@ void NoteWorkspace::screensChanged()
     if (!notes)
         return;
     m_screenRecoveryPending = false;
-    for (const Note& note : notes->active()) {
+    // What the window system refused on the old screens may fit on the new ones.
+    m_serverAnswers.clear();
+    // Where the notes stood before the change, in the model's coordinates
+    // now: the windows the desktop left in place keep their places.
+    const double shift = m_screens.desktopTop() - std::exchange(m_desktopTop, m_screens.desktopTop());
+    std::vector<Note> before = notes->active();
+    for (Note& note : before)
+        note.frame.y += shift;
+    for (QRectF& place : m_placesBeforeRecovery)
+        place.translate(0, shift);
+    DockingGraph groups = solvedGroupsOf(before);
+    const QHash<QUuid, QRectF> laidOut = groups.solve();
+    for (const Note& note : before) {
         if (note.docking)
             continue;
-        if (WorkspaceWindow* window = m_host.noteWindow(note.id))
-            recoverOntoScreens(*window);
+        QList<QRectF> followers;
+        for (const QUuid& follower : groups.descendants(note.id)) {
+            if (const auto shown = laidOut.constFind(follower); shown != laidOut.cend())
+                followers.append(*shown);
+        }
+        recoverOntoScreens(note, followers);
     }
     reflow();
+    m_screensSettling.start();
 }
 
-void NoteWorkspace::recoverOntoScreens(WorkspaceWindow& window) const
+void NoteWorkspace::recoverOntoScreens(const Note& before, const QList<QRectF>& followers)
 {
-    const QRectF shown = window.frame();
-    const QRectF recovered = WindowGeometry::recoveredFrame(shown, m_screens.visibleFrames());
-    if (recovered != shown)
-        window.applyFrame(recovered);
-    window.saveFrame();
+    // From where the note was, not from where the window manager pulled the
+    // window on its own (a sliver at an edge): a note the change put out of
+    // reach comes wholly into view with the notes docked to it, and one still
+    // in reach stays where the user left it. Only a note that moved (on the
+    // desktop or in the model's coordinates) has a new place to store.
+    const QRectF was = displayedRect(before);
+    const QRectF recovered = WindowGeometry::recoveredGroupLead(was, followers, m_screens.visibleFrames());
+    if (recovered != was && !m_placesBeforeRecovery.contains(before.id))
+        m_placesBeforeRecovery.insert(before.id, was);
+    applyFramesTogether({{before.id, recovered}}, before.id);
+    NoteStore* notes = store();
+    const Note* stored = notes ? notes->findNote(before.id) : nullptr;
+    const WindowFrame frame = WindowFrameTracking::expandedFrame(recovered, before.frame, before.isCollapsed);
+    if (stored && stored->frame != frame)
+        notes->updateGeometry(before.id, frame, stored->docking);
 }
 
 void NoteWorkspace::reset()
@@ -433,6 +463,8 @@ void NoteWorkspace::reset()
     m_userResizeSeamNeighbor.reset();
     m_userResizeSeamStartHeight.reset();
     m_screenRecoveryPending = false;
+    m_screensSettling.stop();
+    m_placesBeforeRecovery.clear();
     m_feedbackClear.stop();
     clearSnapFeedback();
     m_moveEndTimer.stop();

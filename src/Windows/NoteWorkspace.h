@@ -108,6 +108,8 @@ public:
     // or a frame application runs, or until the left button is released.
     void screensChanged();
     bool isScreenRecoveryPending() const { return m_screenRecoveryPending; }
+    bool areScreensSettling() const { return m_screensSettling.isActive(); }
+    static constexpr std::chrono::milliseconds screensSettleTime{3000};
 
     // Drops all drag, resize and link state and what the last layout knew
     // (after a backup was restored).
@@ -187,7 +189,10 @@ private:
     static void applyLevel(WorkspaceWindow& window, int level);
     // The level a note window has when nothing raises it.
     int ownLevel(const QUuid& noteID) const;
-    void recoverOntoScreens(WorkspaceWindow& window) const;
+    // Brings an undocked note (as it was before the screens changed, in the
+    // coordinates of now) back within reach of the screens, with the notes
+    // docked to it (laid out at `followers`), and stores where it went.
+    void recoverOntoScreens(const Note& before, const QList<QRectF>& followers);
     // Makes the note's window if needed and brings it to the front, raised.
     void presentOne(const QUuid& noteID);
     // presentAll's pass. With `keepOrdered`, the windows that the workspace
@@ -203,9 +208,15 @@ private:
     // The live notes that dock to another or have one docked to them, each
     // docked chain laid out. Every other note stays where it is in a layout.
     DockingGraph solvedDockedGroups() const;
+    static DockingGraph solvedGroupsOf(const std::vector<Note>& notes);
     // Records a reflow's frames and what it leaves each note's size and
     // collapsed state at.
     void persistLayout(const DockingGraph& graph);
+    // A window-system move of an undocked note's window while the screens
+    // settle after a change: back to where the user had the note before a
+    // screen pass moved it becomes the note's place, anything else is
+    // undone. False when the window stands where its note does.
+    bool followWhileScreensSettle(const Note& note, WorkspaceWindow& window);
     // Whether the note belongs to the native drag running now.
     bool isInNativeDrag(const QUuid& noteID) const;
     // Keeps the far edge of a user-resized chain in place and lets a single
@@ -242,8 +253,13 @@ private:
 
     WorkspaceHost& m_host;
     const ScreenProvider& m_screens;
+    // The desktop's top edge in model coordinates at the last screen pass.
+    double m_desktopTop = 0;
     MouseQuery m_leftMouseDown;
     QTimer m_screenPass;
+    // Runs for a while after a screen pass: window managers go on placing
+    // windows for the new screens (putting them back where they were).
+    QTimer m_screensSettling;
 
     bool m_presenting = false;
     bool m_raised = false;
@@ -293,6 +309,9 @@ private:
     std::optional<double> m_userResizeSeamStartHeight;
 
     ServerAnswers m_serverAnswers;
+    // Where the user had each note that a screen pass moved out of the way
+    // (displayed frames, in the model's coordinates of now).
+    QHash<QUuid, QRectF> m_placesBeforeRecovery;
     // Docked note -> the note its window is kept above.
     QHash<QUuid, QUuid> m_links;
 };

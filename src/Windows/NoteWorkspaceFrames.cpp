@@ -2,11 +2,15 @@
 // system moved on its own.
 #include "Windows/NoteWorkspace.h"
 
+#include "Core/Screens/ScreenProvider.h"
 #include "Persistence/NoteStore.h"
 #include "Windows/DockingLayout.h"
+#include "Windows/WindowFrameTracking.h"
 #include "Windows/WindowGeometry.h"
 #include "Windows/WorkspaceHost.h"
 #include "Windows/WorkspaceWindow.h"
+
+#include <algorithm>
 
 namespace quorrin {
 
@@ -53,8 +57,9 @@ void NoteWorkspace::applyFramesTogether(const QHash<QUuid, QRectF>& frames, cons
         const double tolerance = WindowGeometry::pixelTolerance(window->backingScale());
         if (m_serverAnswers.isRefused(id, frame, tolerance))
             continue; // the window system keeps the window elsewhere: asking again is in vain
-        // A window within a pixel of its frame is already there.
-        if (WindowGeometry::sameFrame(window->frame(), frame, tolerance))
+        // A window the window system shows within a pixel of its frame is
+        // already there; one merely asked to go there may have been refused.
+        if (WindowGeometry::sameFrame(window->reportedFrame(), frame, tolerance))
             continue;
         m_serverAnswers.requested(id, frame, tolerance);
         window->applyFrame(frame);
@@ -88,20 +93,24 @@ bool NoteWorkspace::reconcileServerMove(const QUuid& noteID)
     WorkspaceWindow* window = m_host.noteWindow(noteID);
     // Every report of the window system answers the frame last asked for.
     if (window && !m_isApplyingFrames)
-        m_serverAnswers.answered(noteID, window->frame(), WindowGeometry::pixelTolerance(window->backingScale()));
+        m_serverAnswers.answered(noteID, window->reportedFrame(), WindowGeometry::pixelTolerance(window->backingScale()));
 
-    if (m_isApplyingFrames || isInNativeDrag(noteID))
+    // While a screen pass is due, the stored frames may still be in the
+    // coordinates of the screens before: the pass puts the windows in place.
+    if (m_isApplyingFrames || isInNativeDrag(noteID) || m_screenPass.isActive())
         return false;
     NoteStore* notes = store();
     const std::optional<Note> note = notes ? notes->note(noteID) : std::nullopt;
     if (!note || note->deletedAt || note->isHidden || !window || !window->isVisible() || window->isUserResizing())
         return false;
+    if (m_screensSettling.isActive() && !note->docking && followWhileScreensSettle(*note, *window))
+        return true;
     if (!m_managedMoveIDs.contains(noteID)) {
         // Where the window system put the window on its own is where it
         // stays, while the store keeps the note's frame: the layout does not
         // ask for that frame again until the user moves the note.
         m_serverAnswers.imposed(noteID, DockingLayout::displayedRect(WindowGeometry::rectOf(note->frame), note->isCollapsed),
-                                window->frame(), WindowGeometry::pixelTolerance(window->backingScale()));
+                                window->reportedFrame(), WindowGeometry::pixelTolerance(window->backingScale()));
         return false;
     }
 
@@ -126,12 +135,37 @@ bool NoteWorkspace::reconcileServerMove(const QUuid& noteID)
         if (m_serverAnswers.isRefused(id, frame, tolerance))
             continue; // the window system keeps the window elsewhere: it stays there
         expected.insert(id, frame);
-        if (!WindowGeometry::sameFrame(memberWindow->frame(), frame, tolerance))
+        if (!WindowGeometry::sameFrame(memberWindow->reportedFrame(), frame, tolerance))
             strays = true;
     }
     if (!strays)
         return false;
     applyFramesTogether(expected, noteID);
+    return true;
+}
+
+bool NoteWorkspace::followWhileScreensSettle(const Note& note, WorkspaceWindow& window)
+{
+    const QRectF shown = window.reportedFrame();
+    const QRectF expected = DockingLayout::displayedRect(WindowGeometry::rectOf(note.frame), note.isCollapsed);
+    const double tolerance = WindowGeometry::pixelTolerance(window.backingScale());
+    if (WindowGeometry::sameFrame(shown, expected, tolerance))
+        return false;
+    const auto userPlace = m_placesBeforeRecovery.constFind(note.id);
+    if (userPlace != m_placesBeforeRecovery.cend() && WindowGeometry::sameFrame(shown, *userPlace, tolerance)) {
+        // Put back where the user had it before a screen change took it
+        // away (as some window managers do when a screen returns): that is
+        // where the note is, and the notes docked to it follow.
+        m_placesBeforeRecovery.erase(userPlace);
+        if (NoteStore* notes = store())
+            notes->updateGeometry(note.id, WindowFrameTracking::expandedFrame(shown, note.frame, note.isCollapsed),
+                                  note.docking);
+        reflow();
+    } else {
+        // Moved on its own for the new screens: back where the screen pass
+        // left it, which is in reach.
+        applyFramesTogether({{note.id, expected}}, note.id);
+    }
     return true;
 }
 

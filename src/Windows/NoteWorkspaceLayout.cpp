@@ -36,17 +36,21 @@ DockingGraph NoteWorkspace::dockingGraph(bool liveOnly) const
 
 DockingGraph NoteWorkspace::solvedDockedGroups() const
 {
+    const NoteStore* notes = store();
+    return notes ? solvedGroupsOf(notes->notes()) : DockingGraph({});
+}
+
+DockingGraph NoteWorkspace::solvedGroupsOf(const std::vector<Note>& notes)
+{
     std::vector<DockNode> nodes;
-    if (const NoteStore* notes = store()) {
-        QSet<QUuid> targets;
-        for (const Note& note : notes->notes()) {
-            if (note.docking && !note.deletedAt)
-                targets.insert(note.docking->targetID);
-        }
-        for (const Note& note : notes->notes()) {
-            if (!note.deletedAt && (note.docking || targets.contains(note.id)))
-                nodes.push_back(dockNodeOf(note));
-        }
+    QSet<QUuid> targets;
+    for (const Note& note : notes) {
+        if (note.docking && !note.deletedAt)
+            targets.insert(note.docking->targetID);
+    }
+    for (const Note& note : notes) {
+        if (!note.deletedAt && (note.docking || targets.contains(note.id)))
+            nodes.push_back(dockNodeOf(note));
     }
     DockingGraph graph(std::move(nodes));
     graph.solve();

@@ -49,9 +49,14 @@ void NoteWorkspace::beginMove(const QUuid& noteID, std::optional<QPointF> mouseL
     // where its window already stands. Before the move the two agree.
     const std::optional<Note> stored = notes->note(noteID);
     const auto startOf = [&](const Note& member, const WorkspaceWindow* memberWindow) {
+        const QRectF storedRect = DockingLayout::displayedRect(rectOf(member.frame), member.isCollapsed);
         if (!memberWindow || (watchMouse && member.id == noteID))
-            return DockingLayout::displayedRect(rectOf(member.frame), member.isCollapsed);
-        return memberWindow->frame();
+            return storedRect;
+        // A window within a device pixel of its note stands where the note
+        // does (at a fractional scale no window is exactly a note's size).
+        const QRectF shown = memberWindow->frame();
+        const double tolerance = WindowGeometry::pixelTolerance(memberWindow->backingScale());
+        return WindowGeometry::sameFrame(shown, storedRect, tolerance) ? storedRect : shown;
     };
     m_moveStart = stored ? startOf(*stored, window) : window->frame();
     m_moveMouseStart = mouseLocation;

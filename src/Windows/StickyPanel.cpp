@@ -6,7 +6,11 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QWindow>
+
+#include <cmath>
 
 namespace quorrin {
 
@@ -26,11 +30,42 @@ StickyPanel::StickyPanel(QWidget* parent)
 
 QRectF StickyPanel::frame() const
 {
-    const auto coordinates = QtScreenProvider::coordinates().value_or(ScreenCoordinates());
-    QRect shown = geometry();
-    if (m_serverPosition && m_serverPosition->known == shown.topLeft())
+    return modelFrame(geometry());
+}
+
+QRectF StickyPanel::modelFrame(QRect shown) const
+{
+    if (m_serverPosition && m_serverPosition->known == geometry().topLeft())
         shown.moveTopLeft(m_serverPosition->server);
-    return coordinates.toModel(QRectF(shown));
+    return QtScreenProvider::coordinates().value_or(ScreenCoordinates()).toModel(exact(shown));
+}
+
+QRectF StickyPanel::exact(const QRect& rect) const
+{
+    QRectF precise(rect);
+    if (m_exactSize && m_exactSize->rounded == rect.size())
+        precise.setSize(m_exactSize->points);
+    return precise;
+}
+
+QRectF StickyPanel::reportedFrame() const
+{
+    // The toolkit takes a request for granted; the window system may keep
+    // the window elsewhere without a word. A hidden window stands where it
+    // was last put.
+    return isVisible() && m_reported ? modelFrame(*m_reported) : frame();
+}
+
+void StickyPanel::recordExactSize(QSize rounded)
+{
+    m_exactSize.reset();
+    const QWindow* handle = windowHandle();
+    const double ratio = handle ? handle->devicePixelRatio() : 1.0;
+    // At a whole scale every size in points is a whole number of pixels.
+    if (!handle || ratio == std::floor(ratio) || !nativeSizeOf)
+        return;
+    if (const std::optional<QSize> native = nativeSizeOf(*handle))
+        m_exactSize = ExactSize{rounded, QSizeF(*native) / ratio};
 }
 
 void StickyPanel::setServerPosition(QPoint position)
@@ -83,9 +118,13 @@ bool StickyPanel::event(QEvent* event)
     switch (event->type()) {
     case QEvent::WinIdChange:
         watchWindow();
+        // Made where it was asked to be; the window system reports any other place.
+        m_reported = geometry();
         break;
     case QEvent::Show:
         watchWindow();
+        // Mapped where it stands now; the window system reports any other place.
+        m_reported = geometry();
         // Shown before the native window is mapped, so the request goes with
         // the window's first state; a window manager drops it on every hide.
         if (QWindow* handle = windowHandle(); handle && handle->handle())
@@ -114,6 +153,18 @@ bool StickyPanel::event(QEvent* event)
 
 bool StickyPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window system's reports reach the native window before anything
+    // of the widget (and whoever filters its events) sees them.
+    if (watched == windowHandle() && event->spontaneous()) {
+        if (event->type() == QEvent::Move && m_reported)
+            m_reported->moveTopLeft(static_cast<QMoveEvent*>(event)->pos());
+        if (event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            if (m_reported)
+                m_reported->setSize(size);
+            recordExactSize(size);
+        }
+    }
     // Keys count only in the active window. Before the user chose one (no
     // note is active after a launch) some window managers leave the X focus
     // following the pointer, and the server hands the keys to the window

@@ -2,6 +2,7 @@
 
 #include "Platform/X11WindowBehaviour.h"
 
+#include <QRect>
 #include <QUuid>
 #include <QWidget>
 
@@ -40,11 +41,20 @@ public:
     std::optional<QUuid> noteID;
     ServerEventHandler onServerEvent;
 
+    // The window's size in device pixels as the window system has it; tests
+    // replace it.
+    std::function<std::optional<QSize>(const QWindow&)> nativeSizeOf = X11WindowBehaviour::nativeSize;
+
     // Requests window behaviours from the window system; tests replace it.
     std::function<bool(QWindow&, const WindowBehaviour&)> requestBehaviour = X11WindowBehaviour::apply;
 
-    // The window frame in model coordinates (origin bottom left, y up).
+    // The window frame in model coordinates (origin bottom left, y up): where
+    // it was last put, reported or asked for.
     QRectF frame() const;
+    // The frame as the window system last reported it: a request it refused
+    // without an answer (a place off every screen) is not where the window
+    // is shown.
+    QRectF reportedFrame() const;
     void setFrame(const QRectF& modelFrame);
     // Where the window server has the window's top-left corner while the
     // window manager moves it without reporting the move yet (toolkit
@@ -64,6 +74,27 @@ protected:
 private:
     void watchWindow();
     void askForBehaviour(QWindow& handle);
+
+    // A toolkit rect of the window in model coordinates, where the window
+    // manager holds it and as exact as its device pixels tell.
+    QRectF modelFrame(QRect shown) const;
+    // Learns the exact size of a size the window system reported.
+    void recordExactSize(QSize rounded);
+    // The toolkit rect with its size as exact as the device pixels tell.
+    QRectF exact(const QRect& rect) const;
+
+    // Where and how large the window system last reported the window
+    // (toolkit coordinates); set when its native window is made.
+    std::optional<QRect> m_reported;
+    // At a fractional scale the toolkit rounds a reported size to whole
+    // points (a window manager keeping 374 of 375 device pixels makes 249 of
+    // 250 points): the size in points the device pixels give, for the
+    // rounded size it refines.
+    struct ExactSize {
+        QSize rounded;
+        QSizeF points;
+    };
+    std::optional<ExactSize> m_exactSize;
 
     // The native window the behaviours were last asked for.
     WId m_requestedFor = 0;

@@ -67,22 +67,37 @@ QRectF bestScreen(const QRectF& frame, const QList<QRectF>& visibleFrames)
     return chosen;
 }
 
+// Moves `rect` onto `screen` without changing its size: one wider than the
+// screen lines up with its left edge; one taller keeps its top at the
+// screen's top and runs below the bottom.
+QRectF placedOn(const QRectF& rect, const QRectF& screen)
+{
+    const double screenMaxX = screen.x() + screen.width();
+    const double screenMaxY = screen.y() + screen.height();
+    const double x = std::min(std::max(rect.x(), screen.x()), std::max(screen.x(), screenMaxX - rect.width()));
+    const double y = std::min(std::max(rect.y(), screen.y()), screenMaxY - rect.height());
+    return {x, y, rect.width(), rect.height()};
+}
+
 } // namespace
 
 QRectF recoveredFrame(const QRectF& frame, const QList<QRectF>& visibleFrames)
 {
     if (visibleFrames.isEmpty() || titleStripReachable(frame, visibleFrames))
         return frame;
+    return placedOn(frame, bestScreen(frame, visibleFrames));
+}
 
-    const QRectF screen = bestScreen(frame, visibleFrames);
-    const double screenMaxX = screen.x() + screen.width();
-    const double screenMaxY = screen.y() + screen.height();
-    // A frame wider than the screen lines up with its left edge; one taller
-    // keeps its top at the screen's top and runs below the bottom.
-    const double x = std::min(std::max(frame.x(), screen.x()),
-                              std::max(screen.x(), screenMaxX - frame.width()));
-    const double y = std::min(std::max(frame.y(), screen.y()), screenMaxY - frame.height());
-    return {x, y, frame.width(), frame.height()};
+QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, const QList<QRectF>& visibleFrames)
+{
+    const auto reachable = [&](const QRectF& frame) { return titleStripReachable(frame, visibleFrames); };
+    if (visibleFrames.isEmpty() || (reachable(lead) && std::all_of(members.begin(), members.end(), reachable)))
+        return lead;
+    QRectF group = lead;
+    for (const QRectF& member : members)
+        group |= member;
+    const QRectF placed = placedOn(group, bestScreen(group, visibleFrames));
+    return lead.translated(placed.topLeft() - group.topLeft());
 }
 
 QRectF collapsedFrame(const QRectF& expandedFrame)
@@ -106,8 +121,11 @@ double pixelTolerance(double backingScale)
 
 bool sameFrame(const QRectF& a, const QRectF& b, double tolerance)
 {
-    return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance
-        && std::abs(a.width() - b.width()) <= tolerance && std::abs(a.height() - b.height()) <= tolerance;
+    // A pixel at a fractional scale is no exact number of points: a size a
+    // whole pixel short (374 / 1.5) must not miss by a rounding error.
+    const double limit = tolerance + 1e-9;
+    return std::abs(a.x() - b.x()) <= limit && std::abs(a.y() - b.y()) <= limit
+        && std::abs(a.width() - b.width()) <= limit && std::abs(a.height() - b.height()) <= limit;
 }
 
 } // namespace quorrin::WindowGeometry

@@ -30,6 +30,13 @@ bool sameFrame(const QRectF& a, const QRectF& b, double tolerance);
 // Model coordinates: origin bottom left, y up.
 QRectF recoveredFrame(const QRectF& frame, const QList<QRectF>& visibleFrames);
 
+// Brings a note and the notes docked to it (`members`, laid out around it)
+// back within reach together: when any of their title strips is out of
+// reach, the whole group moves wholly onto the screen it overlaps most, as
+// far as it fits, and the lead's new frame is answered; otherwise the lead's
+// frame. With no members it is recoveredFrame.
+QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, const QList<QRectF>& visibleFrames);
+
 // A stored frame as a rectangle and back; both in model coordinates.
 inline QRectF rectOf(const WindowFrame& frame)
 {

@@ -26,6 +26,9 @@ public:
 
     // The displayed window frame in model coordinates (origin bottom left).
     virtual QRectF frame() const = 0;
+    // The frame as the window system last reported it, which a request it
+    // refused in silence does not change.
+    virtual QRectF reportedFrame() const { return frame(); }
     // Moves the window without it reporting the move back as the user's.
     virtual void applyFrame(const QRectF& frame) = 0;
     // Records the window's frame in its note when it changed.

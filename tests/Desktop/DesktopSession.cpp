@@ -12,10 +12,11 @@ namespace quorrin::desktop {
 
 using namespace std::chrono_literals;
 
-std::unique_ptr<DesktopSession> DesktopSession::start(const WindowManager& manager, QString& why, bool& notInstalled)
+std::unique_ptr<DesktopSession> DesktopSession::start(const WindowManager& manager, QString& why, bool& notInstalled,
+                                                      QSize screen)
 {
     notInstalled = false;
-    std::unique_ptr<DesktopSession> session(new DesktopSession(manager));
+    std::unique_ptr<DesktopSession> session(new DesktopSession(manager, screen));
     if (!session->m_directory.isValid()) {
         why = QStringLiteral("no temporary directory");
         return nullptr;
@@ -82,7 +83,9 @@ bool DesktopSession::startServer(QString& why, bool& notInstalled)
     // The server picks a free display number and writes it to its standard
     // output: tests running at the same time never share one.
     const QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
+                                QStringLiteral("0"),
+                                QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
+                                QStringLiteral("-nolisten"),
                                 QStringLiteral("tcp"), QStringLiteral("-noreset")};
     if (!m_server.start(server, arguments, QProcessEnvironment::systemEnvironment(), {},
                         m_directory.filePath(QStringLiteral("xvfb.log")))) {

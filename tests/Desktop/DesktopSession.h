@@ -5,6 +5,7 @@
 #include "Desktop/XDisplay.h"
 
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,8 +21,10 @@ class DesktopSession {
 public:
     // Starts the desktop; when that fails, nothing, with the reason in `why`.
     // `notInstalled` tells a machine without Xvfb or the window manager (a
-    // reason to skip) from a fault.
-    static std::unique_ptr<DesktopSession> start(const WindowManager& manager, QString& why, bool& notInstalled);
+    // reason to skip) from a fault. Xvfb's screen is `screen` large, and can
+    // be split into monitors or switched to a smaller mode (`Monitors`).
+    static std::unique_ptr<DesktopSession> start(const WindowManager& manager, QString& why, bool& notInstalled,
+                                                 QSize screen = QSize(1920, 1080));
     ~DesktopSession();
 
     // The environment for programs on this desktop: its display, its bus and
@@ -40,8 +43,9 @@ public:
     bool waitForBusName(const QString& name, std::chrono::milliseconds timeout);
 
 private:
-    explicit DesktopSession(WindowManager manager)
+    DesktopSession(WindowManager manager, QSize screen)
         : m_manager(std::move(manager))
+        , m_screen(screen)
     {
     }
     void prepareEnvironment();
@@ -54,6 +58,7 @@ private:
     bool startNotificationDaemon(QString& why);
 
     WindowManager m_manager;
+    QSize m_screen;
     QTemporaryDir m_directory;
     QString m_display;
     QProcessEnvironment m_environment;

@@ -19,7 +19,7 @@ void DesktopTest::SetUp()
                          << WindowManager::chosenName().toStdString();
     QString why;
     bool notInstalled = false;
-    m_session = DesktopSession::start(*manager, why, notInstalled);
+    m_session = DesktopSession::start(*manager, why, notInstalled, serverScreen());
     if (!m_session) {
         if (notInstalled)
             GTEST_SKIP() << "No desktop for the desktop tests: " << why.toStdString();

@@ -42,6 +42,8 @@ protected:
 
     // Called before quorrin starts, e.g. to set its environment.
     virtual void prepare(QuorrinApp&) {}
+    // The size of the X server's screen the case starts on.
+    virtual QSize serverScreen() const { return QSize(1920, 1080); }
 
     // The window manager of this run.
     const WindowManager& windowManager() const { return m_session->windowManager(); }

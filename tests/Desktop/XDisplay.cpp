@@ -344,6 +344,12 @@ std::optional<QRect> XDisplay::geometry(WindowId window)
 
 QSize XDisplay::screenSize()
 {
+    // Asked each time: the connection's setup keeps the size the screen had
+    // when it was made, before any change of mode.
+    const Freed<xcb_get_geometry_reply_t> root{
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr)};
+    if (root)
+        return QSize(root->width, root->height);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     return QSize(screen->width_in_pixels, screen->height_in_pixels);
 }

@@ -28,6 +28,31 @@ TEST(ScreenCoordinates, PrimaryOffsetInTheVirtualDesktop)
     EXPECT_EQ(c.toModel(c.toQt(model)), model);
 }
 
+TEST(ScreenCoordinates, ADesktopOfScreensFlipsAboutItsLowestEdgeWhicheverIsPrimary)
+{
+    struct Case {
+        const char* desktop;
+        QList<QRectF> screens;
+        QRectF qt;
+        QRectF model;
+    };
+    const QRectF left(0, 0, 1920, 2160);
+    const QRectF right(1920, 0, 1920, 1080);
+    const Case cases[] = {
+        {"one screen", {QRectF(0, 0, 1920, 1080)}, QRectF(100, 80, 300, 200), QRectF(100, 800, 300, 200)},
+        {"taller left first", {left, right}, QRectF(2500, 100, 300, 250), QRectF(2500, 1810, 300, 250)},
+        {"taller left last", {right, left}, QRectF(2500, 100, 300, 250), QRectF(2500, 1810, 300, 250)},
+        {"right alone", {right}, QRectF(2500, 100, 300, 250), QRectF(2500, 730, 300, 250)},
+        {"lower right", {QRectF(0, 0, 1920, 1080), QRectF(1920, 300, 1280, 1024)}, QRectF(200, 24, 300, 250),
+         QRectF(200, 1050, 300, 250)},
+    };
+    for (const Case& c : cases) {
+        const ScreenCoordinates coordinates = ScreenCoordinates::forScreens(c.screens);
+        EXPECT_EQ(coordinates.toModel(c.qt), c.model) << c.desktop;
+        EXPECT_EQ(coordinates.toQt(c.model), c.qt) << c.desktop;
+    }
+}
+
 TEST(ScreenCoordinates, WithoutAScreenFlipsAboutZero)
 {
     EXPECT_EQ(ScreenCoordinates().toModel(QPointF(5, 7)), QPointF(5, -7));

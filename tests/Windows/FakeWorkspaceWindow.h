@@ -24,10 +24,18 @@ public:
     QUuid noteID() const override { return id; }
     NoteWindowHost* host() const override { return workspace; }
     void setHost(NoteWindowHost* host) override { workspace = host; }
-    QRectF frame() const override { return shownFrame; }
+    // Where the window was last put: a request the window system refused
+    // without a word looks granted, as it does to a toolkit.
+    QRectF frame() const override { return silentlyRefused.value_or(shownFrame); }
+    QRectF reportedFrame() const override { return shownFrame; }
     void applyFrame(const QRectF& frame) override
     {
         ++frameApplications;
+        if (refusesSilently) {
+            silentlyRefused = frame;
+            return;
+        }
+        silentlyRefused.reset();
         if (frame != shownFrame)
             ++frameMoves;
         applyStamp = ++clock();
@@ -85,6 +93,10 @@ public:
 
     QUuid id;
     QRectF shownFrame;
+    // The window system keeps the window where it is and does not answer
+    // (a place off every screen): the last such request.
+    bool refusesSilently = false;
+    std::optional<QRectF> silentlyRefused;
     // Where saveFrame records the frame; nowhere when not set.
     NoteStore* store = nullptr;
     int frameApplications = 0;

@@ -220,12 +220,126 @@ TEST_F(NoteWorkspaceTest, ANoteOnARemovedScreenComesBackInOneMergedPass)
     EXPECT_EQ(window(onSecond)->frameSaves, 0); // not within the announcing call
 
     QCoreApplication::processEvents();
-    EXPECT_EQ(window(onSecond)->shownFrame, QRectF(1300, 300, 300, 300));
-    EXPECT_EQ(window(onSecond)->frameSaves, 1);
+    // The group comes back together: its docked note beside it, on the screen too.
+    EXPECT_EQ(window(onSecond)->shownFrame, QRectF(1000, 300, 300, 300));
+    EXPECT_EQ(stored(onSecond).frame, (WindowFrame{1000, 300, 300, 300}));
     EXPECT_EQ(window(onFirst)->shownFrame, QRectF(100, 300, 300, 300));
-    EXPECT_EQ(window(onFirst)->frameSaves, 1);
+    EXPECT_EQ(window(docked)->shownFrame, QRectF(1300, 300, 300, 300));
     // Docked notes follow their root through the layout, not one by one.
     EXPECT_EQ(window(docked)->frameSaves, 0);
+}
+
+TEST_F(NoteWorkspaceTest, AScreenChangeStartsFromTheStoredPlaceAndStoresOnlyWhatItMoved)
+{
+    // The window manager acted first: the note that left the screen shows a
+    // sliver of its strip at the new bottom edge, the one still in reach was
+    // pulled wholly onto the screen.
+    const QUuid offScreen = addNote(NoteSetup().at({100, 600, 300, 300}));
+    const QUuid inReach = addNote(NoteSetup().at({650, 150, 300, 300}));
+    workspace->presentAll(std::nullopt, false, false);
+    screens.setVisibleFrames({QRectF(0, 0, 800, 500)});
+    window(offScreen)->shownFrame = QRectF(100, -276, 300, 300);
+    window(inReach)->shownFrame = QRectF(500, 150, 300, 300);
+
+    workspace->screensChanged();
+    EXPECT_EQ(window(offScreen)->shownFrame, QRectF(100, 200, 300, 300));
+    EXPECT_EQ(stored(offScreen).frame, (WindowFrame{100, 200, 300, 300}));
+    EXPECT_EQ(window(inReach)->shownFrame, QRectF(650, 150, 300, 300));
+    EXPECT_EQ(stored(inReach).frame, (WindowFrame{650, 150, 300, 300}));
+    EXPECT_EQ(window(inReach)->frameSaves, 0);
+}
+
+TEST_F(NoteWorkspaceTest, NotesTheDesktopLeftInPlaceKeepTheirPlacesWhenTheScreensLowestEdgeMoves)
+{
+    // The model's y grows from the lowest screen edge: when the screen gets
+    // 300 pt lower, a window that stays where it is has a y 300 smaller.
+    screens.setDesktopTop(1000);
+    workspace = std::make_unique<NoteWorkspace>(host, screens, [this] { return mouseDown; });
+    host.workspace = workspace.get();
+    const QUuid root = addNote(NoteSetup().at({100, 310, 300, 300}));
+    const QUuid below = addNote(NoteSetup().at({100, 10, 300, 300}).dock(root, DockEdge::Below));
+    workspace->presentAll(std::nullopt, false, false);
+    screens.setVisibleFrames({QRectF(0, 0, 800, 700)});
+    screens.setDesktopTop(700);
+    window(root)->shownFrame = QRectF(100, 10, 300, 300);
+    window(below)->shownFrame = QRectF(100, -290, 300, 300);
+    const int applied = window(root)->frameApplications;
+
+    workspace->screensChanged();
+    // The docked note's strip is 10 pt high on the screen now: the pair
+    // comes up together.
+    EXPECT_EQ(stored(root).frame, (WindowFrame{100, 300, 300, 300}));
+    EXPECT_EQ(stored(below).frame, (WindowFrame{100, 0, 300, 300}));
+    EXPECT_EQ(window(below)->shownFrame, QRectF(100, 0, 300, 300));
+    EXPECT_EQ(window(root)->frameApplications, applied + 1);
+
+    screens.setVisibleFrames({QRectF(0, 0, 1600, 1000)});
+    screens.setDesktopTop(1000);
+    window(root)->shownFrame = QRectF(100, 600, 300, 300);
+    window(below)->shownFrame = QRectF(100, 300, 300, 300);
+    workspace->screensChanged();
+    EXPECT_EQ(stored(root).frame, (WindowFrame{100, 600, 300, 300}));
+    EXPECT_EQ(stored(below).frame, (WindowFrame{100, 300, 300, 300}));
+    EXPECT_EQ(window(root)->frameApplications, applied + 1);
+}
+
+TEST_F(NoteWorkspaceTest, WhileTheScreensSettleOnlyThePlaceTheUserHadBeforeIsTakenFromTheWindowManager)
+{
+    const QUuid root = addNote(NoteSetup().at({100, 400, 300, 300}));
+    const QUuid right = addNote(NoteSetup().at({400, 400, 300, 300}).dock(root, DockEdge::Right));
+    workspace->presentAll(std::nullopt, false, false);
+    FakeWorkspaceWindow& moved = *window(root);
+
+    // Before any screen change a window manager's move is not the user's.
+    moved.shownFrame = QRectF(500, 100, 300, 300);
+    workspace->reconcileServerMove(root);
+    EXPECT_EQ(stored(root).frame, (WindowFrame{100, 400, 300, 300}));
+    moved.shownFrame = QRectF(100, 400, 300, 300);
+
+    // A smaller screen: the pair comes down into view.
+    screens.setVisibleFrames({QRectF(0, 0, 800, 500)});
+    workspace->screensChanged();
+    ASSERT_TRUE(workspace->areScreensSettling());
+    EXPECT_EQ(stored(root).frame, (WindowFrame{100, 200, 300, 300}));
+    // Moved elsewhere by the window manager on its own: undone.
+    moved.shownFrame = QRectF(300, 100, 300, 300);
+    EXPECT_TRUE(workspace->reconcileServerMove(root));
+    EXPECT_EQ(moved.shownFrame, QRectF(100, 200, 300, 300));
+    EXPECT_EQ(stored(root).frame, (WindowFrame{100, 200, 300, 300}));
+
+    // The screen grows back and the window manager puts the note where the
+    // user had it: stored, and the docked note follows.
+    screens.setVisibleFrames({QRectF(0, 0, 1600, 1000)});
+    workspace->screensChanged();
+    moved.shownFrame = QRectF(100, 400, 300, 300);
+    EXPECT_TRUE(workspace->reconcileServerMove(root));
+    EXPECT_EQ(stored(root).frame, (WindowFrame{100, 400, 300, 300}));
+    EXPECT_EQ(window(right)->shownFrame, QRectF(400, 400, 300, 300));
+}
+
+TEST_F(NoteWorkspaceTest, APlaceTheWindowSystemRefusedInSilenceIsAskedForAgainWhenTheScreensChange)
+{
+    const QUuid root = addNote(NoteSetup().at({100, 400, 300, 300}));
+    const QUuid below = addNote(NoteSetup().at({100, 100, 300, 300}).dock(root, DockEdge::Below));
+    workspace->presentAll(std::nullopt, false, false);
+    FakeWorkspaceWindow& follower = *window(below);
+    // Pulled onto the root by the window manager, which then keeps it there
+    // and never answers a request.
+    follower.shownFrame = QRectF(100, 400, 300, 300);
+    follower.refusesSilently = true;
+
+    workspace->reflow();
+    EXPECT_EQ(follower.frameApplications, 1);
+    workspace->reflow();
+    EXPECT_EQ(follower.frameApplications, 2) << "a refused request counted as granted";
+    // The window manager then tells where it keeps the window: that is final.
+    workspace->reconcileServerMove(below);
+    workspace->reflow();
+    EXPECT_EQ(follower.frameApplications, 2);
+
+    follower.refusesSilently = false;
+    workspace->screensChanged();
+    EXPECT_EQ(follower.shownFrame, QRectF(100, 100, 300, 300));
 }
 
 TEST_F(NoteWorkspaceTest, AScreenChangeWhileTheButtonIsHeldWaitsForTheRelease)
@@ -244,7 +358,7 @@ TEST_F(NoteWorkspaceTest, AScreenChangeWhileTheButtonIsHeldWaitsForTheRelease)
 
     mouseDown = false;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !workspace->isScreenRecoveryPending(); }, 10000));
-    EXPECT_EQ(window(onSecond)->frameSaves, 1);
+    EXPECT_EQ(stored(onSecond).frame, (WindowFrame{1300, 300, 300, 300}));
     EXPECT_EQ(window(onSecond)->shownFrame, QRectF(1300, 300, 300, 300));
 }
 

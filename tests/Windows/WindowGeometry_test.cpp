@@ -63,6 +63,58 @@ INSTANTIATE_TEST_SUITE_P(
         return "case" + std::to_string(info.index);
     });
 
+struct GroupRecoveryCase {
+    const char* name;
+    QRectF lead;
+    QList<QRectF> members;
+    QRectF expectedLead;
+};
+
+TEST(WindowGeometry, AGroupOutOfReachComesWhollyOntoTheScreenTogether)
+{
+    // Model coordinates: a note docked below its lead hangs 250 pt lower.
+    const QRectF screen(0, 0, 1920, 1080);
+    const GroupRecoveryCase cases[] = {
+        {"no members recovers as one frame", QRectF(600, -900, 300, 250), {}, QRectF(600, 0, 300, 250)},
+        {"all in reach stay", QRectF(600, 300, 300, 250), {QRectF(600, 50, 300, 250)}, QRectF(600, 300, 300, 250)},
+        // The member's strip from -12 to 12: 12 high on the screen, in reach.
+        {"a member's strip 12 high on screen keeps the group", QRectF(600, 12, 300, 250),
+         {QRectF(600, -238, 300, 250)}, QRectF(600, 12, 300, 250)},
+        {"a member's strip under 12 high brings the group up", QRectF(600, 11.5, 300, 250),
+         {QRectF(600, -238.5, 300, 250)}, QRectF(600, 250, 300, 250)},
+        {"a lead out of reach brings its member along", QRectF(600, -600, 300, 250),
+         {QRectF(600, -850, 300, 250)}, QRectF(600, 250, 300, 250)},
+        {"a group taller than the screen keeps its top at the screen's top", QRectF(600, -600, 300, 600),
+         {QRectF(600, -1200, 300, 600)}, QRectF(600, 480, 300, 600)},
+        {"a side member beyond the right edge pulls the group left", QRectF(1700, -600, 300, 250),
+         {QRectF(2000, -600, 300, 250)}, QRectF(1320, 0, 300, 250)},
+    };
+    for (const GroupRecoveryCase& c : cases)
+        EXPECT_EQ(WindowGeometry::recoveredGroupLead(c.lead, c.members, {screen}), c.expectedLead) << c.name;
+}
+
+TEST(WindowGeometry, FramesAgreeWithinOneDevicePixelAtAnyScale)
+{
+    struct Case {
+        double scale;
+        double height;
+        double shownHeight;
+        bool same;
+    };
+    // A note shown some device pixels short of its height times the scale.
+    const Case cases[] = {
+        {1.5, 250, 374 / 1.5, true}, {1.5, 100, 149 / 1.5, true}, {1.5, 250, 373 / 1.5, false},
+        {2, 250, 249.5, true},       {2, 250, 249.4, false},      {1, 250, 249, true},
+        {1, 250, 248.9, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowGeometry::sameFrame(QRectF(10, 20, 300, c.shownHeight), QRectF(10, 20, 300, c.height),
+                                            WindowGeometry::pixelTolerance(c.scale)),
+                  c.same)
+            << "scale " << c.scale << ", " << c.height << " shown " << c.shownHeight << " high";
+    }
+}
+
 TEST(WindowGeometry, CollapsedFrameKeepsTopEdgeAndWidth)
 {
     EXPECT_EQ(WindowGeometry::collapsedFrame(QRectF(100, 200, 300, 400)), QRectF(100, 545, 300, 55));

@@ -8,8 +8,9 @@
 
 namespace quorrin {
 
-// The screens as the model sees them: rectangles in screen points with the
-// origin at the bottom left of the main screen and y growing upwards.
+// The screens as the model sees them: rectangles in screen points with y
+// growing upwards; a single screen spans (0, 0, width, height), and which
+// screen is the main one does not move the origin.
 // Visible frames leave out panels and docks that the desktop reserves.
 class ScreenProvider {
 public:
@@ -21,6 +22,12 @@ public:
     // The visible frame of the screen new windows should appear on; nothing
     // when no screen is attached.
     virtual std::optional<QRectF> mainVisibleFrame() const = 0;
+
+    // The model y of the desktop's top edge. The y axis grows upwards from
+    // the screens' lowest edge, so when that edge moves (another resolution,
+    // a taller monitor gone) a window the desktop keeps in place gets a model
+    // y larger by the change of this value.
+    virtual double desktopTop() const = 0;
 };
 
 // A fixed set of screens: for tests, and for runs without a display.
@@ -41,10 +48,14 @@ public:
         return frames_.front();
     }
 
+    double desktopTop() const override { return top_; }
+
     void setVisibleFrames(QList<QRectF> frames) { frames_ = std::move(frames); }
+    void setDesktopTop(double top) { top_ = top; }
 
 private:
     QList<QRectF> frames_;
+    double top_ = 0;
 };
 
 } // namespace quorrin
