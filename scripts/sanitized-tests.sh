@@ -35,8 +35,9 @@ flags="-fsanitize=$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer 
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  # Paths relative to the tree, so that another clone of it hits the same cache.
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QUORRIN_ROOT}"
+  # Paths relative to the tree, and the build directory left out of the hash,
+  # so that a fresh clone elsewhere hits the cache an earlier clone filled.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QUORRIN_ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 fi
 cmake -S "$QUORRIN_ROOT" -B "$sanitized" -G Ninja "${launcher[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
