@@ -5,7 +5,7 @@ QUORRIN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUORRIN_BUILD="${QUORRIN_BUILD_DIR:-$QUORRIN_ROOT/build}"
 
 QUORRIN_PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libxcb1-dev libxcb-xinput-dev
   libsqlite3-dev libpoppler-qt6-dev qt6-image-formats-plugins fonts-noto-cjk

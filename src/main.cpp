@@ -23,6 +23,10 @@
 #include <cstdlib>
 #include <optional>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace quorrin;
 
 int main(int argc, char* argv[])
@@ -102,6 +106,11 @@ int main(int argc, char* argv[])
     // closed, the process ends without taking thousands of windows apart one
     // by one: the system frees the memory and the X server the windows.
     delegate.closeForExit();
+#if defined(__SANITIZE_ADDRESS__)
+    // Ending with _Exit skips the leak check a sanitized build makes at exit:
+    // it is made here, while what is still in use is still reachable.
+    __lsan_do_leak_check();
+#endif
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }
