@@ -19,7 +19,7 @@ source "$(dirname "$0")/common.sh"
 sanitized="${QUORRIN_SANITIZED_BUILD_DIR:-$QUORRIN_ROOT/build-sanitized}"
 suites=(EditorTests WindowsTests FeaturesTests)
 # The families whose cases type, format, find and restructure a note's text.
-desktop_families="MainRoad.*:FocusAfterPanels.*:KeyboardAndPanels.*:KeyboardOnly.*:ForeignWindow.*:FullDisk.*"
+desktop_families="MainRoad.*:FocusAfterPanels.*:KeyboardAndPanels.*:KeyboardOnly.*:ForeignWindow.*:FullDisk.*:FindBar.*:DroppedText.*"
 jobs=$(nproc)
 # Under the sanitizers a desktop case's quorrin is two to three times slower:
 # fewer sessions at once keep the cases' waits within their bounds.
