@@ -191,8 +191,9 @@ TEST_F(NoteWindowControllerTest, AStoreFailureOnCloseStillClosesAndReportsOnce)
         store->save();
         const std::optional<Note> stored = storedRecord(directory.storePath(), note.id);
         EXPECT_EQ(stored.has_value(), !empty);
-        if (stored)
+        if (stored) {
             EXPECT_TRUE(stored->isHidden);
+        }
     }
 }
 
