@@ -187,7 +187,7 @@ void PanelCommands::about()
 
 void PanelCommands::setFilePersistence(bool enabled)
 {
-    // Throws when the store refuses; the settings view reports it. The note
+    // A save that fails keeps the setting and is told by the store. The note
     // windows read the setting from the store when they store their links.
     m_store.setFilePersistence(enabled);
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <utility>
 
 namespace quorrin {
@@ -341,39 +342,59 @@ bool NoteStore::startSavingInBackground(SaveKind kind)
 
 void NoteStore::startSave(SaveKind kind, Announcements ids)
 {
+    bool written = true; // or there was nothing to write
     try {
         if (startSavingInBackground(kind)) {
             m_announceWhenWritten = std::move(ids);
             return;
         }
     } catch (...) {
+        written = false;
         reportSaveFailure(std::current_exception(), kind);
     }
-    announce(ids);
+    announce(ids, written);
 }
 
 void NoteStore::saveCommand(Announcements ids)
 {
     if (!m_background) {
+        bool written = true;
         try {
             save();
         } catch (...) {
+            written = false;
             reportSaveFailure(std::current_exception(), SaveKind::Immediate);
         }
-        announce(ids);
+        announce(ids, written);
         return;
     }
     if (m_writing) {
         m_commandAfterWriting = true;
-        m_announceAfterWriting.insert(m_announceAfterWriting.end(), ids.begin(), ids.end());
+        m_announceAfterWriting.append(std::move(ids));
         return;
     }
     startSave(SaveKind::Immediate, std::move(ids));
 }
 
-void NoteStore::announce(const Announcements& ids)
+void NoteStore::saveChanges(std::function<void(bool written)> ended)
 {
-    for (const std::optional<QUuid>& id : ids)
+    Announcements replies;
+    if (ended)
+        replies.replies.push_back(std::move(ended));
+    saveCommand(std::move(replies));
+}
+
+void NoteStore::Announcements::append(Announcements later)
+{
+    notes.insert(notes.end(), later.notes.begin(), later.notes.end());
+    std::move(later.replies.begin(), later.replies.end(), std::back_inserter(replies));
+}
+
+void NoteStore::announce(const Announcements& ids, bool written)
+{
+    for (const std::function<void(bool)>& reply : ids.replies)
+        reply(written);
+    for (const std::optional<QUuid>& id : ids.notes)
         Q_EMIT notesChanged(id);
 }
 
@@ -382,6 +403,7 @@ void NoteStore::settleBackgroundSave()
     if (!m_writing)
         return;
     const std::exception_ptr failure = m_background->wait();
+    const bool written = !failure;
     RecordWriter::Plan plan = std::move(*m_writing);
     m_writing.reset();
     if (failure) {
@@ -394,7 +416,7 @@ void NoteStore::settleBackgroundSave()
     }
     m_roomWanted.reset();
     m_roomMade.reset();
-    const Announcements written = std::exchange(m_announceWhenWritten, {});
+    const Announcements announced = std::exchange(m_announceWhenWritten, {});
     // What changed while the records were written is saved in turn: a
     // command's change at once, taking typing's along.
     if (std::exchange(m_commandAfterWriting, false)) {
@@ -404,7 +426,7 @@ void NoteStore::settleBackgroundSave()
         m_pending->start(saveDelay, [this] { runDeferredSave(); });
     }
     // Last: an observer may well change a note again.
-    announce(written);
+    announce(announced, written);
 }
 
 void NoteStore::saved(RecordWriter::Plan plan)
@@ -533,7 +555,7 @@ void NoteStore::changed(const QUuid& id, bool immediate, bool notify)
         // Written in the background like the deferred save: a command on a
         // note of many blocks, or on a database another program holds, does
         // not hold the event loop while SQLite writes or waits.
-        saveCommand(notify ? Announcements{id} : Announcements{});
+        saveCommand(notify ? Announcements{{id}, {}} : Announcements{});
         return;
     }
     m_pending->start(saveDelay, [this] { runDeferredSave(); });
@@ -623,46 +645,22 @@ bool NoteStore::deleteNote(const QUuid& id)
     Note* existing = find(id);
     if (!existing)
         return false;
-    if (existing->isEmpty()) {
-        try {
-            return discardEmptyNote(id);
-        } catch (...) {
-            reportError(std::current_exception());
-            return false;
-        }
-    }
-    // A deletion that cannot be saved is taken back, so that the note's
-    // window never stays open on a note in the recently deleted.
-    const Note live = *existing;
+    if (existing->isEmpty())
+        return discardEmptyNote(id);
+    // A deletion whose save fails is kept, as any command is: the note's
+    // window closes either way, and the store writes the deletion later.
     existing->deletedAt = m_clock();
     existing->deletionIsExplicit = true;
     existing->updatedAt = m_clock();
     markChanged(*existing);
-    try {
-        save();
-    } catch (...) {
-        *find(id) = live;
-        reportError(std::current_exception());
-        return false;
-    }
-    Q_EMIT notesChanged(id);
+    saveCommand(Announcements{{id}, {}});
     return true;
 }
 
 void NoteStore::changeAllAndSave(const std::function<void()>& change)
 {
-    const std::vector<Note> savedNotes = m_notes;
-    const Preferences savedPreferences = m_preferences;
     change();
-    try {
-        save();
-    } catch (...) {
-        m_notes = savedNotes;
-        forgetPositions();
-        m_preferences = savedPreferences;
-        throw;
-    }
-    Q_EMIT notesChanged(std::nullopt);
+    saveCommand(Announcements{{std::nullopt}, {}});
 }
 
 void NoteStore::detachDockingsTo(const QUuid& id)
@@ -721,25 +719,18 @@ void NoteStore::updateGeometry(const QUuid& id, const WindowFrame& frame, const 
         changed(id, false, false);
 }
 
-bool NoteStore::setSharedWindowLayer(bool onTop)
+void NoteStore::setSharedWindowLayer(bool onTop)
 {
-    try {
-        changeAllAndSave([&] {
-            m_preferences.alwaysOnTop = onTop;
-            for (Note& note : m_notes) {
-                if (!note.deletedAt && note.alwaysOnTop != onTop) {
-                    note.alwaysOnTop = onTop;
-                    markChanged(note);
-                }
+    changeAllAndSave([&] {
+        m_preferences.alwaysOnTop = onTop;
+        for (Note& note : m_notes) {
+            if (!note.deletedAt && note.alwaysOnTop != onTop) {
+                note.alwaysOnTop = onTop;
+                markChanged(note);
             }
-        });
-    } catch (...) {
-        reportError(std::current_exception());
-        return false;
-    }
-    return true;
+        }
+    });
 }
-
 
 void NoteStore::setFilePersistence(bool enabled)
 {

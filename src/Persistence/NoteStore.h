@@ -60,13 +60,14 @@ struct NoteStoreServices {
 // opened, saves at once or after a short quiet period, and announces every
 // change through notesChanged. Used on the main thread only.
 //
-// A failed save loses nothing: the notes keep their changes in memory, stay
-// marked as unsaved, and the store tries again by itself every second until
-// a save succeeds. Only the first failure of typing being saved in such a
-// run, or one for another reason, is handed to onError; a command saved at
-// once is always answered. Writing in the background, neither a command's
-// save nor an attempt again ever waits on this thread for the database or
-// for a write in flight: it follows that write.
+// A failed save loses nothing: the notes and the preferences keep their
+// changes in memory, stay marked as unsaved, and the store tries again by
+// itself every second until a save succeeds. Only the first failure of
+// typing being saved in such a run, or one for another reason, is handed to
+// onError; a command saved at once is always answered. Writing in the
+// background, neither a command's save nor an attempt again ever waits on
+// this thread for the database or for a write in flight: it follows that
+// write. Only save() itself waits, for a quit.
 class NoteStore : public QObject {
     Q_OBJECT
 
@@ -131,11 +132,11 @@ public:
     // Their ids, without copying the notes (a note may hold many blocks).
     std::vector<QUuid> activeIds() const;
     Note create(const std::optional<AttributedString>& text = std::nullopt);
-    // Discards an empty note, or moves a note to the recently deleted and
-    // saves at once. Answers whether the note left the live notes: false for
-    // an unknown id, and when saving failed, in which case the note stays
-    // live as it was and the error is reported.
+    // Discards an empty note, or moves a note to the recently deleted, and
+    // saves as a command. Answers whether the note left the live notes:
+    // false for an unknown id only, as a deletion whose save fails is kept.
     bool deleteNote(const QUuid& id);
+    // Each saves as a command, its change kept when the save fails.
     bool discardEmptyNote(const QUuid& id);
     void closeAndDetachNote(const QUuid& id);
     // Sets the note's frame and docking without copying the note; answers
@@ -144,8 +145,13 @@ public:
     // The same, then saves after the quiet period when anything changed, as
     // update does, without announcing it.
     void updateGeometry(const QUuid& id, const WindowFrame& frame, const std::optional<NoteDock>& docking);
-    bool setSharedWindowLayer(bool onTop);
+    void setSharedWindowLayer(bool onTop);
     void setFilePersistence(bool enabled);
+    // Saves what was changed in place (the preferences, frames set in
+    // memory) as a command's change is saved: without waiting for the
+    // database, the change kept, told and tried again when the save fails.
+    // `ended` hears whether this save wrote it, once it has ended.
+    void saveChanges(std::function<void(bool written)> ended = {});
 
     bool isSavePending() const { return m_pending->isPending(); }
     // Whether an earlier save failed and the store will try again.
@@ -160,9 +166,9 @@ public:
     Attachment importAttachment(const QString& source);
     // Points every block that shows the attachment `attachmentID`, in live
     // and deleted notes alike, at another stored file: its relativePath,
-    // checksum and contentType change, nothing else. One save for all notes;
-    // on failure nothing has changed and the error is thrown. Answers how
-    // many notes changed (none: nothing is saved).
+    // checksum and contentType change, nothing else. One save for all notes,
+    // as a command's: a failed save keeps the change and tries again.
+    // Answers how many notes changed (none: nothing is saved).
     int repointAttachment(const QUuid& attachmentID, const QString& relativePath, const QString& checksum,
                           const QString& contentType);
     int upgradeCloseRetentionIfNeeded();
@@ -176,9 +182,9 @@ Q_SIGNALS:
 
 private:
     QString pathOf(const QString& name) const;
-    // Applies a change to the notes or preferences and saves at once; on
-    // failure both are put back and the error is thrown. On success every
-    // note is announced as possibly changed.
+    // Applies a change to the notes or preferences and saves it as a
+    // command; every note is announced as possibly changed once the save has
+    // ended, written or kept for a later attempt.
     void changeAllAndSave(const std::function<void()>& change);
     void detachDockingsTo(const QUuid& id);
     void open(bool exclusiveAccess);
@@ -204,8 +210,14 @@ private:
     // every time; a deferred one follows typing; a retry is the store's own
     // attempt after a failure already told.
     enum class SaveKind { Immediate, Deferred, Retry };
-    // The notes an immediate save announces once its records are written.
-    using Announcements = std::vector<std::optional<QUuid>>;
+    // What an immediate save tells once its records are written or failed
+    // to be: the notes it announces, and those waiting to know whether it
+    // was written.
+    struct Announcements {
+        std::vector<std::optional<QUuid>> notes;
+        std::vector<std::function<void(bool written)>> replies;
+        void append(Announcements later);
+    };
     // A save writing in the background: planned at once, its records
     // written by m_background, its failure reported as a save of `kind`.
     // False when there was nothing to write and the save is done.
@@ -216,7 +228,7 @@ private:
     // The save that follows a command: written after the write in flight,
     // never waiting for it.
     void saveCommand(Announcements announce);
-    void announce(const Announcements& ids);
+    void announce(const Announcements& ids, bool written);
     // After a failed save whose changes stay in memory: keeps the error and
     // tells onError, unless a deferred save fails for the very reason already
     // told since the last successful save, or the store tried again itself.

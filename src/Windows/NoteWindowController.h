@@ -181,7 +181,8 @@ public:
     // collapsed) when it differs: a deferred save without announcement.
     // Nothing while the window changes its own frame.
     void saveFrame();
-    // The close rule: false keeps the window open (the store failed).
+    // The close rule. The window closes even when saving the close fails: the
+    // store keeps the close, tells it and saves it later.
     bool windowShouldClose();
     // The close command: runs the close rule and hides the panel when it allows.
     void performClose();

@@ -56,7 +56,8 @@ void NoteWindowController::toggleLayer()
     commitPendingInput();
     if (m_workspace) {
         m_workspace->setLayerForAll(top);
-    } else if (m_store.setSharedWindowLayer(top)) {
+    } else {
+        m_store.setSharedWindowLayer(top);
         temporarilyRaised = false;
         refresh();
     }
@@ -286,11 +287,7 @@ void NoteWindowController::saveTemplate()
         preferences.fontSize = attributes.font->pointSize;
     }
     preferences.defaultText = RichText(AttributedString(QStringLiteral(" "), attributes));
-    try {
-        m_store.save();
-    } catch (...) {
-        reportError(std::current_exception());
-    }
+    m_store.saveChanges();
 }
 
 void NoteWindowController::deleteNote()
@@ -303,9 +300,8 @@ void NoteWindowController::deleteNote()
         return;
     m_store.deleteNote(m_noteID);
     const std::optional<Note> left = m_store.note(m_noteID);
-    // A note the store kept live (its discard failed and was reported) keeps
-    // its window. A note that went to the recently deleted keeps no editable
-    // window, even when saving that move failed: the store retries the save.
+    // A note that went to the recently deleted keeps no editable window, even
+    // when saving that move failed: the store retries the save.
     if (left && !left->deletedAt)
         return;
     if (m_workspace)

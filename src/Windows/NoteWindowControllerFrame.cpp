@@ -413,18 +413,10 @@ bool NoteWindowController::windowShouldClose()
 
     // Staged files keep an otherwise empty note, whichever shelf shows them:
     // a note of only an empty todo with a file must not lose the file's link.
-    bool discarded = false;
-    try {
-        if (!(holdsStagedFiles && holdsStagedFiles()))
-            discarded = m_store.discardEmptyNote(m_noteID);
-        if (!discarded)
-            m_store.closeAndDetachNote(m_noteID);
-    } catch (...) {
-        if (m_workspace)
-            m_workspace->syncNativeLinks();
-        reportError(std::current_exception());
-        return false;
-    }
+    // A close whose save fails is kept: the store tells it and saves later.
+    const bool discarded = !(holdsStagedFiles && holdsStagedFiles()) && m_store.discardEmptyNote(m_noteID);
+    if (!discarded)
+        m_store.closeAndDetachNote(m_noteID);
     if (discarded && onDelete)
         onDelete(m_noteID);
     if (m_workspace)

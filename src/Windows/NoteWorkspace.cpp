@@ -346,8 +346,9 @@ void NoteWorkspace::settleAll()
 void NoteWorkspace::setLayerForAll(bool onTop)
 {
     NoteStore* notes = store();
-    if (!notes || !notes->setSharedWindowLayer(onTop))
+    if (!notes)
         return;
+    notes->setSharedWindowLayer(onTop);
     m_raised = false;
     m_frontStamps.clear();
     const int level = DesktopWindowPolicy::noteLevel(onTop);

@@ -300,15 +300,10 @@ void NoteWorkspace::clearSnapFeedback()
 
 void NoteWorkspace::saveStore()
 {
-    NoteStore* notes = store();
-    if (!notes)
-        return;
-    try {
-        notes->save();
-    } catch (...) {
-        // The frames stay in the notes and are written once the store can.
-        notes->reportError(unsavedChangesError(std::current_exception()));
-    }
+    // Written without waiting for the database; a failure keeps the frames
+    // in the notes, and the store tells it and writes them once it can.
+    if (NoteStore* notes = store())
+        notes->saveChanges();
 }
 
 void NoteWorkspace::finishMove()

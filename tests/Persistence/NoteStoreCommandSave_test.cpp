@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace quorrin;
@@ -125,6 +126,99 @@ TEST_F(NoteStoreCommandSaveTest, ACommandDuringAWriteIsWrittenRightAfterIt)
     ASSERT_TRUE(eventually([&] { return announced == 1; }));
     EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("command, typed on"));
     EXPECT_FALSE(directory.timer->isPending());
+}
+
+
+// The preferences as the store file holds them, read with a connection of the
+// caller's own.
+Preferences storedPreferences(const QString& storePath)
+{
+    const std::optional<QByteArray> appState = RecordStore(storePath).readAppState();
+    return appState ? json::decode<BackupManifest>(*appState).preferences : Preferences();
+}
+
+// Every command on the store while another program holds the database: the
+// change is made at once and kept, nothing waits for the database, the
+// failure is told as changes that wait, observers hear of it once the write
+// has ended, and the change is stored once the database is free.
+TEST_F(NoteStoreCommandSaveTest, ACommandOnTheStoreIsKeptWhileTheDatabaseIsHeld)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QUuid&)> act;
+        std::function<bool(const QUuid&)> applied; // in memory
+        std::function<bool(const QUuid&)> stored;  // in the file
+        bool announcesNote;                         // else every note, or none for a reply
+    };
+    std::vector<bool> replies;
+    const auto record = [&](const QUuid& id) { return storedRecord(directory.storePath(), id); };
+    const std::vector<Case> cases = {
+        {"delete", [&](const QUuid& id) { EXPECT_TRUE(store->deleteNote(id)); },
+         [&](const QUuid& id) { return bool(store->note(id)->deletedAt); },
+         [&](const QUuid& id) { return bool(record(id)->deletedAt); }, true},
+        {"close", [&](const QUuid& id) { store->closeAndDetachNote(id); },
+         [&](const QUuid& id) { return store->note(id)->isHidden; },
+         [&](const QUuid& id) { return record(id)->isHidden; }, false},
+        {"shared layer", [&](const QUuid&) { store->setSharedWindowLayer(true); },
+         [&](const QUuid& id) { return store->note(id)->alwaysOnTop && store->preferences().alwaysOnTop; },
+         [&](const QUuid& id) {
+             return record(id)->alwaysOnTop && storedPreferences(directory.storePath()).alwaysOnTop;
+         },
+         false},
+        {"file links kept", [&](const QUuid&) { store->setFilePersistence(true); },
+         [&](const QUuid&) { return store->preferences().keepsFileLinks(); },
+         [&](const QUuid&) { return storedPreferences(directory.storePath()).keepsFileLinks(); }, false},
+        {"settings",
+         [&](const QUuid&) {
+             store->preferences().confirmDeletion = false;
+             store->saveChanges([&](bool written) { replies.push_back(written); });
+         },
+         [&](const QUuid&) { return !store->preferences().confirmDeletion; },
+         [&](const QUuid&) { return !storedPreferences(directory.storePath()).confirmDeletion; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int created = commits;
+        const QUuid id = store->create().id;
+        Note subject = *store->note(id);
+        subject.blocks.front().text = RichText(QStringLiteral("text"), TextFont::system(14));
+        store->update(subject, true, false);
+        ASSERT_TRUE(eventually([&] { return commits >= created + 1 && record(id).has_value(); }));
+        const int errorsBefore = errors;
+        replies.clear();
+
+        std::vector<std::pair<std::optional<QUuid>, bool>> heard; // with whether the failure was known
+        const QMetaObject::Connection listening
+            = QObject::connect(store.get(), &NoteStore::notesChanged, [&](std::optional<QUuid> changed) {
+                  heard.emplace_back(changed, bool(store->lastError()));
+              });
+        DatabaseHeldElsewhere holder(directory.storePath());
+        c.act(id);
+        EXPECT_TRUE(c.applied(id));
+        // Waiting for the database would have taken its failure in.
+        EXPECT_FALSE(store->lastError());
+        EXPECT_TRUE(heard.empty());
+        EXPECT_TRUE(replies.empty());
+        ASSERT_TRUE(eventually([&] { return errors == errorsBefore + 1; }, std::chrono::seconds(20)));
+        EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
+        EXPECT_TRUE(c.applied(id));
+        if (c.name == std::string("settings")) {
+            EXPECT_TRUE(heard.empty());
+            EXPECT_EQ(replies, std::vector<bool>{false});
+        } else {
+            const std::optional<QUuid> expected = c.announcesNote ? std::optional<QUuid>(id) : std::nullopt;
+            EXPECT_EQ(heard, (std::vector<std::pair<std::optional<QUuid>, bool>>{{expected, true}}));
+        }
+        QObject::disconnect(listening);
+
+        holder.release();
+        const int before = commits;
+        directory.retry->fire();
+        ASSERT_TRUE(eventually([&] { return commits == before + 1; }));
+        EXPECT_FALSE(store->isRetryingSave());
+        EXPECT_TRUE(c.stored(id));
+        EXPECT_EQ(errors, errorsBefore + 1);
+    }
 }
 
 } // namespace

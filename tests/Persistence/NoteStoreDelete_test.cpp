@@ -44,7 +44,9 @@ TEST_F(NoteStoreDeleteTest, AnswersWhetherTheNoteLeftTheLiveNotes)
     EXPECT_EQ(errors, 0);
 }
 
-TEST_F(NoteStoreDeleteTest, AFailedSaveKeepsTheNoteLiveAndReportsIt)
+// A deletion whose save fails is kept, told as changes that wait, announced
+// once the save has failed, and written by a later save.
+TEST_F(NoteStoreDeleteTest, AFailedSaveKeepsTheDeletionAndReportsIt)
 {
     const Note note = addNote(QStringLiteral("keep me"));
     QSignalSpy announced(store.get(), &NoteStore::notesChanged);
@@ -55,18 +57,18 @@ TEST_F(NoteStoreDeleteTest, AFailedSaveKeepsTheNoteLiveAndReportsIt)
     std::optional<SqliteStatement> reading = reader.prepare(QStringLiteral("SELECT count(*) FROM NoteRecord"));
     ASSERT_TRUE(reading->step());
 
-    EXPECT_FALSE(store->deleteNote(note.id));
+    EXPECT_TRUE(store->deleteNote(note.id));
     EXPECT_EQ(errors, 1);
-    EXPECT_TRUE(store->lastError());
-    EXPECT_EQ(*store->note(note.id), note);
-    EXPECT_EQ(announced.count(), 0);
+    EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
+    EXPECT_TRUE(store->note(note.id)->deletedAt);
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_TRUE(store->isRetryingSave());
 
     reading.reset();
     reader.execute(QStringLiteral("COMMIT"));
-    // Nothing of the refused deletion is saved later on.
     store->save();
     auto reopened = (store.reset(), directory.open());
-    EXPECT_FALSE(reopened->note(note.id)->deletedAt);
+    EXPECT_TRUE(reopened->note(note.id)->deletedAt);
 }
 
 } // namespace

@@ -372,7 +372,7 @@ TEST_F(NoteStoreTest, SharedLayerLeavesRecentlyDeletedNotesAlone)
     Note live = addNote(QStringLiteral("live"));
     Note gone = addNote(QStringLiteral("gone"));
     store->deleteNote(gone.id);
-    EXPECT_TRUE(store->setSharedWindowLayer(true));
+    store->setSharedWindowLayer(true);
     EXPECT_TRUE(store->preferences().alwaysOnTop);
     EXPECT_TRUE(store->note(live.id)->alwaysOnTop);
     EXPECT_FALSE(store->note(gone.id)->alwaysOnTop);
@@ -503,7 +503,7 @@ TEST_F(NoteStoreTest, FailingCommitRollsBackKeepsTheErrorAndTheDataOnDisk)
     EXPECT_NE(storedRows(directory.storePath()), before);
 }
 
-TEST_F(NoteStoreTest, ReadOnlyStoreFileFailsTheSaveAndOperationsPutTheirStateBack)
+TEST_F(NoteStoreTest, ReadOnlyStoreFileFailsTheSaveAndOperationsKeepTheirChange)
 {
     Note note = addNote(QStringLiteral("original"));
     const auto before = storedRows(directory.storePath());
@@ -513,14 +513,15 @@ TEST_F(NoteStoreTest, ReadOnlyStoreFileFailsTheSaveAndOperationsPutTheirStateBac
         GTEST_SKIP() << "cannot make the store file read-only here";
     SetUp();
 
-    EXPECT_FALSE(store->setSharedWindowLayer(true));
-    EXPECT_FALSE(store->preferences().alwaysOnTop);
-    EXPECT_FALSE(store->note(note.id)->alwaysOnTop);
+    store->setSharedWindowLayer(true);
+    EXPECT_TRUE(store->preferences().alwaysOnTop);
+    EXPECT_TRUE(store->note(note.id)->alwaysOnTop);
     EXPECT_EQ(errors.size(), 1u);
 
-    EXPECT_ANY_THROW(store->closeAndDetachNote(note.id));
-    EXPECT_FALSE(store->note(note.id)->isHidden);
-    EXPECT_TRUE(store->lastError());
+    store->closeAndDetachNote(note.id);
+    EXPECT_TRUE(store->note(note.id)->isHidden);
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
     EXPECT_EQ(storedRows(directory.storePath()), before);
 }
 

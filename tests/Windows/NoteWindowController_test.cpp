@@ -158,7 +158,9 @@ TEST_F(NoteWindowControllerTest, ClosingDuringAResizeEndsItBeforeTheStoreIsTouch
                                        QStringLiteral("detach"), QStringLiteral("moved"), QStringLiteral("sync")}));
 }
 
-TEST_F(NoteWindowControllerTest, AStoreFailureOnCloseKeepsTheWindowAndReportsOnce)
+// A close whose save fails is kept like any command: the window closes, the
+// failure is told once and the store saves the close later.
+TEST_F(NoteWindowControllerTest, AStoreFailureOnCloseStillClosesAndReportsOnce)
 {
     for (const bool empty : {true, false}) {
         SCOPED_TRACE(empty);
@@ -174,14 +176,24 @@ TEST_F(NoteWindowControllerTest, AStoreFailureOnCloseKeepsTheWindowAndReportsOnc
         breakSaving();
 
         controller->performClose();
-        EXPECT_TRUE(controller->panel()->isVisible());
+        EXPECT_FALSE(controller->panel()->isVisible());
         EXPECT_EQ(errors, 1);
-        EXPECT_TRUE(store->lastError());
-        ASSERT_TRUE(store->note(note.id));
-        EXPECT_FALSE(store->note(note.id)->isHidden);
-        EXPECT_EQ(deletions, 0);
-        EXPECT_EQ(host.calls.last(), QStringLiteral("sync")); // the links are put back
+        EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
+        if (empty) {
+            EXPECT_FALSE(store->note(note.id));
+        } else {
+            ASSERT_TRUE(store->note(note.id));
+            EXPECT_TRUE(store->note(note.id)->isHidden);
+        }
+        EXPECT_EQ(deletions, empty ? 1 : 0);
+        EXPECT_EQ(host.calls.last(), QStringLiteral("sync"));
         directory.repairSaving();
+        store->save();
+        const std::optional<Note> stored = storedRecord(directory.storePath(), note.id);
+        EXPECT_EQ(stored.has_value(), !empty);
+        if (stored) {
+            EXPECT_TRUE(stored->isHidden);
+        }
     }
 }
 
@@ -482,8 +494,8 @@ TEST_F(NoteWindowControllerTest, TheCloseButtonAboveTheHeaderRunsTheCloseRule)
         QCoreApplication::processEvents();
 
         EXPECT_FALSE(host.calls.contains(QStringLiteral("beginMove")));
-        EXPECT_EQ(controller->panel()->isVisible(), failing);
-        EXPECT_EQ(store->note(note.id)->isHidden, !failing);
+        EXPECT_FALSE(controller->panel()->isVisible());
+        EXPECT_TRUE(store->note(note.id)->isHidden);
         EXPECT_EQ(errors, failing ? 1 : 0);
         directory.repairSaving();
     }

@@ -3,6 +3,9 @@
 #include "Windows/GroupMove.h"
 #include "Windows/SeamResize.h"
 
+#include "Support/DatabaseHeldElsewhere.h"
+#include "Support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -114,6 +117,49 @@ TEST_F(NoteWorkspaceMovesTest, AGroupFollowsItsLeaderAndIsSavedOnceAtTheEnd)
     EXPECT_EQ(rectOf(stored(beside).frame), QRectF(460, 450, 300, 300));
     EXPECT_EQ(stored(beside).docking, (NoteDock{leader, DockEdge::Right}));
     EXPECT_TRUE(workspace->managedMoveIDs().contains(under));
+}
+
+// The application's store, writing in the background.
+class NoteWorkspaceMovesInBackgroundTest : public NoteWorkspaceMovesTest {
+protected:
+    void SetUp() override
+    {
+        writeInBackground = true;
+        NoteWorkspaceMovesTest::SetUp();
+    }
+};
+
+// A move ended while another program holds the database is saved without
+// waiting for it: the frames stay in the notes, the failure is told as
+// changes that wait, and the frames are written once the database is free.
+TEST_F(NoteWorkspaceMovesInBackgroundTest, AMoveWhileTheDatabaseIsHeldIsKeptAndWrittenLater)
+{
+    makeGroup();
+    const auto storedDocking = [&](const QUuid& id) {
+        const std::optional<Note> note = storedRecord(directory.storePath(), id);
+        return note ? note->docking : std::nullopt;
+    };
+    ASSERT_TRUE(eventually([&] { return storedDocking(under) == NoteDock{leader, DockEdge::Below}; }));
+    int errors = 0;
+    store->setOnError([&](std::exception_ptr) { ++errors; });
+    DatabaseHeldElsewhere holder(directory.storePath());
+
+    workspace->beginMove(leader, QPointF(200, 790), false, 1);
+    workspace->updateMove(leader, QRectF(), QPointF(260, 740));
+    workspace->finishMove();
+    EXPECT_FALSE(store->lastError()); // not waited for
+    EXPECT_EQ(rectOf(stored(beside).frame), QRectF(460, 450, 300, 300));
+    ASSERT_TRUE(eventually([&] { return errors == 1; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
+    EXPECT_EQ(rectOf(stored(beside).frame), QRectF(460, 450, 300, 300));
+
+    holder.release();
+    const int before = commits;
+    directory.retry->fire();
+    ASSERT_TRUE(eventually([&] { return commits == before + 1; }));
+    EXPECT_EQ(rectOf(storedRecord(directory.storePath(), beside)->frame), QRectF(460, 450, 300, 300));
+    EXPECT_EQ(rectOf(storedRecord(directory.storePath(), leader)->frame), QRectF(160, 450, 300, 300));
+    EXPECT_EQ(errors, 1);
 }
 
 TEST_F(NoteWorkspaceMovesTest, AStepWithinOnePointIsNoMove)

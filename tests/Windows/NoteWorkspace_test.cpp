@@ -137,7 +137,9 @@ TEST_F(NoteWorkspaceTest, SwitchingTheLayerMovesEveryWindowAndRefreshesIt)
     EXPECT_EQ(window(a)->refreshes, 2);
 }
 
-TEST_F(NoteWorkspaceTest, ALayerTheStoreCannotSaveChangesNoWindow)
+// A layer the store cannot save yet is kept like any command: every window
+// takes it at once, and the store writes it once it can.
+TEST_F(NoteWorkspaceTest, ALayerTheStoreCannotSaveYetIsAppliedAndWrittenLater)
 {
     const QUuid a = addNote(NoteSetup());
     workspace->presentAll(std::nullopt, false, false);
@@ -149,15 +151,18 @@ TEST_F(NoteWorkspaceTest, ALayerTheStoreCannotSaveChangesNoWindow)
     ASSERT_TRUE(reading->step());
 
     workspace->setLayerForAll(true);
-    EXPECT_TRUE(workspace->isRaised());
-    EXPECT_TRUE(window(a)->raised);
-    EXPECT_EQ(window(a)->refreshes, 0);
-    EXPECT_FALSE(stored(a).alwaysOnTop);
+    EXPECT_FALSE(workspace->isRaised());
+    EXPECT_FALSE(window(a)->raised);
+    EXPECT_EQ(window(a)->windowLevelValue, top);
+    EXPECT_EQ(window(a)->refreshes, 1);
+    EXPECT_TRUE(stored(a).alwaysOnTop);
+    EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
+    EXPECT_FALSE(storedRecord(directory.storePath(), a)->alwaysOnTop);
 
-    workspace->settleAll();
-    workspace->setLayerForAll(true);
-    EXPECT_EQ(window(a)->windowLevelValue, desktop);
-    EXPECT_EQ(window(a)->refreshes, 0);
+    reading.reset();
+    reader.execute(QStringLiteral("COMMIT"));
+    store->save();
+    EXPECT_TRUE(storedRecord(directory.storePath(), a)->alwaysOnTop);
 }
 
 TEST_F(NoteWorkspaceTest, RolesFollowTheDockingAndIgnoreHiddenAndDeletedDependants)

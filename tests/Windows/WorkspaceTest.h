@@ -18,7 +18,7 @@ class WorkspaceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store = directory.open();
+        store = directory.open(true, writeInBackground);
         host.store = store.get();
         workspace = std::make_unique<NoteWorkspace>(host, screens, [this] { return mouseDown; });
         host.workspace = workspace.get();
@@ -58,6 +58,7 @@ protected:
     Note stored(const QUuid& id) const { return *store->note(id); }
     FakeWorkspaceWindow* window(const QUuid& id) const { return host.find(id); }
 
+    bool writeInBackground = false; // as the application's store does
     StoreDirectory directory;
     std::unique_ptr<NoteStore> store;
     FixedScreenProvider screens{{QRectF(0, 0, 1600, 1000)}};

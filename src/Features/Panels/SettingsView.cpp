@@ -192,14 +192,13 @@ void SettingsView::save()
     preferences.fontSize = m_fontSize;
     if (std::optional<NoteColor> color = noteColor::fromRawValue(m_color->currentData().toString()))
         preferences.color = *color;
-    try {
-        m_store->save();
-        m_message->setText(savedMessage);
-    } catch (...) {
-        // The settings stay changed and the store writes them once it can;
-        // the user is told so, as for a note.
-        m_store->reportError(unsavedChangesError(std::current_exception()));
-    }
+    // Written without waiting for the database. A failure keeps the
+    // settings changed; the store tells it, as for a note, and writes them
+    // once it can, so the status line says saved only once they are.
+    m_store->saveChanges([view = QPointer<SettingsView>(this)](bool written) {
+        if (view && written)
+            view->m_message->setText(savedMessage);
+    });
 }
 
 } // namespace quorrin

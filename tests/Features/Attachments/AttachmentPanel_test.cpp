@@ -174,7 +174,10 @@ TEST_F(AttachmentPanelTest, DrawsStrokesUndoesOneAndSavesTheImageAsShownRepointi
     EXPECT_EQ(attachmentsIn(deletedID), std::vector<Attachment>{saved});
 }
 
-TEST_F(AttachmentPanelTest, AFailedStoreSaveKeepsThePanelTheBlocksAndNoNewFile)
+// An annotated copy whose save fails is kept like any command: the new file
+// stays, every block points at it, the failure is told as changes that wait,
+// and a later save writes the blocks.
+TEST_F(AttachmentPanelTest, AFailedStoreSaveKeepsTheAnnotatedCopyAndSavesItLater)
 {
     const Attachment attachment = storeFile(testing::pngOf(testing::filled({20, 20}, Qt::white)), "png");
     addNotesShowing(attachment);
@@ -189,17 +192,19 @@ TEST_F(AttachmentPanelTest, AFailedStoreSaveKeepsThePanelTheBlocksAndNoNewFile)
     panel->save();
 
     EXPECT_EQ(errors.size(), 1);
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(QDir(attachmentsDirectory()).entryList(QDir::Files), before);
-    EXPECT_EQ(attachmentsIn(liveID), (std::vector<Attachment>{attachment, attachment}));
-    EXPECT_EQ(attachmentsIn(deletedID), std::vector<Attachment>{attachment});
+    EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(QDir(attachmentsDirectory()).entryList(QDir::Files).size(), before.size() + 1);
+    ASSERT_EQ(attachmentsIn(deletedID).size(), 1u);
+    const Attachment copy = attachmentsIn(deletedID).front();
+    EXPECT_NE(copy.relativePath, attachment.relativePath);
+    EXPECT_EQ(attachmentsIn(liveID), (std::vector<Attachment>{copy, copy}));
     reading.reset();
     reader.execute(QStringLiteral("COMMIT"));
-    // Nothing of the refused change is saved later on.
     store->save();
     store.reset();
     store = data.open();
-    EXPECT_EQ(attachmentsIn(deletedID), std::vector<Attachment>{attachment});
+    EXPECT_EQ(attachmentsIn(deletedID), std::vector<Attachment>{copy});
 }
 
 TEST_F(AttachmentPanelTest, HighlightsTheSelectionAddsANoteAndSavesTheAnnotatedPdf)

@@ -2,6 +2,8 @@
 
 #include "Features/Panels/PanelTestSupport.h"
 #include "Domain/AppError.h"
+#include "Support/DatabaseHeldElsewhere.h"
+#include "Support/Eventually.h"
 #include "Widgets/ButtonCursorSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 namespace quorrin {
 namespace {
 
+using testing::DatabaseHeldElsewhere;
+using testing::eventually;
 using testing::PanelStore;
 
 class SettingsTest : public ::testing::Test, protected PanelStore {
@@ -109,6 +113,32 @@ TEST_F(SettingsTest, AFailedSaveReportsAndKeepsTheStatusLine)
     // Told as a save that waits, in the notice, never as an alert.
     EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
     EXPECT_FALSE(store->preferences().confirmDeletion); // kept in memory for a later save
+}
+
+// Saved while another program holds the database, the settings are written
+// without waiting for it: the status line says saved only once they are, and
+// the failure is told as changes that wait, written once the database is free.
+TEST_F(SettingsTest, SavingWhileTheDatabaseIsHeldNeitherWaitsNorSaysSaved)
+{
+    store.reset();
+    store = directory.open(true, true);
+    store->setOnError([this](std::exception_ptr error) { errors.push_back(describeError(error)); });
+    auto view = makeView();
+    DatabaseHeldElsewhere holder(directory.storePath());
+    view->confirmSwitch()->setChecked(false);
+    view->save();
+    EXPECT_FALSE(store->lastError()); // not waited for
+    EXPECT_EQ(view->message(), "");
+    ASSERT_TRUE(eventually([&] { return !errors.empty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(isUnsavedChangesError(store->lastError()));
+    EXPECT_EQ(view->message(), "");
+    EXPECT_FALSE(store->preferences().confirmDeletion);
+
+    holder.release();
+    view->save();
+    ASSERT_TRUE(eventually([&] { return view->message() == "已保存"; }));
+    EXPECT_FALSE(reopenedPreferences().confirmDeletion);
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(SettingsTest, TurningFileLinksOffAsksFirstAndOnNever)
