@@ -334,6 +334,20 @@ bool primaryButtonDown()
     return (pointer->mask & XCB_BUTTON_MASK_1) != 0;
 }
 
+bool pointerUnderInputShield()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, rootOf(c)), nullptr));
+    if (!pointer || pointer->child == XCB_NONE || isOurs(pointer->child))
+        return false;
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, pointer->child), nullptr));
+    return attributes && attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY
+        && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 #else
 
 bool isAvailable()
@@ -349,6 +363,11 @@ bool compositingManagerRunning()
 bool primaryButtonDown()
 {
     return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+bool pointerUnderInputShield()
+{
+    return false;
 }
 
 bool orderFront(QWindow&)

@@ -122,6 +122,12 @@ bool orderBelowActiveWindow(QWindow& window);
 // the application never hears of. Off X11, what the toolkit last saw.
 bool primaryButtonDown();
 
+// Whether the topmost window under the pointer is an input-only window of
+// another client: the shield a window manager maps over the screen while it
+// runs a move or resize and holds the pointer (KWin, also for a move it runs
+// from the keyboard while the keys still reach the window). False off X11.
+bool pointerUnderInputShield();
+
 } // namespace X11WindowBehaviour
 
 } // namespace quorrin
