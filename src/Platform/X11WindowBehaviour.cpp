@@ -346,6 +346,20 @@ std::optional<QSize> nativeSize(const QWindow& window)
     return QSize(geometry->width, geometry->height);
 }
 
+bool pointerUnderInputShield()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, rootOf(c)), nullptr));
+    if (!pointer || pointer->child == XCB_NONE || isOurs(pointer->child))
+        return false;
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, pointer->child), nullptr));
+    return attributes && attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY
+        && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 #else
 
 std::optional<QSize> nativeSize(const QWindow&)
@@ -366,6 +380,11 @@ bool compositingManagerRunning()
 bool primaryButtonDown()
 {
     return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+bool pointerUnderInputShield()
+{
+    return false;
 }
 
 bool orderFront(QWindow&)

@@ -130,6 +130,13 @@ bool primaryButtonDown();
 // without a native window.
 std::optional<QSize> nativeSize(const QWindow& window);
 
+
+// Whether the topmost window under the pointer is an input-only window of
+// another client: the shield a window manager maps over the screen while it
+// runs a move or resize and holds the pointer (KWin, also for a move it runs
+// from the keyboard while the keys still reach the window). False off X11.
+bool pointerUnderInputShield();
+
 } // namespace X11WindowBehaviour
 
 } // namespace quorrin

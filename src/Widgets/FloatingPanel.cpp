@@ -1,5 +1,6 @@
 #include "Widgets/FloatingPanel.h"
 
+#include "Platform/AttentionRequest.h"
 #include "Platform/FocusReturn.h"
 #include "Platform/WindowLevel.h"
 #include "Platform/X11WindowBehaviour.h"
@@ -63,6 +64,14 @@ bool FloatingPanel::event(QEvent* event)
     if (event->type() == QEvent::Show) {
         if (QWindow* handle = windowHandle(); handle && handle->handle())
             X11WindowBehaviour::apply(*handle, X11WindowBehaviour::helper);
+        m_awaitingFirstPaint = true;
+    } else if (event->type() == QEvent::Paint && m_awaitingFirstPaint) {
+        // Drawn: the window manager manages the window now. One that maps a
+        // window without activating it may mark it as wanting attention (KWin
+        // does for every window shown without a user time): a helper never
+        // wants any.
+        m_awaitingFirstPaint = false;
+        setDemandsAttention(*this, false);
     }
     return QWidget::event(event);
 }

@@ -34,6 +34,7 @@ private:
     void linkTransientParent();
 
     QPointer<QWidget> m_attachedTo;
+    bool m_awaitingFirstPaint = false;
 };
 
 } // namespace quorrin

@@ -28,12 +28,14 @@ KeyboardMoveKeys::Role KeyboardMoveKeys::roleOf(int key)
     }
 }
 
-bool KeyboardMoveKeys::pressed(int key, std::chrono::milliseconds now)
+bool KeyboardMoveKeys::pressed(int key, std::chrono::milliseconds now, bool moveUnderway)
 {
     const Role role = roleOf(key);
     if (role == Role::Modifier)
         return false;
     m_stepPressedAt = role == Role::Step ? std::optional(now) : std::nullopt;
+    if (moveUnderway && role != Role::Other)
+        m_moving = true;
     if (!m_moving)
         return false;
     m_moving = role == Role::Step;

@@ -11,7 +11,9 @@ namespace quorrin {
 // Return that ends the move, reach the note as well. A move of the window
 // just after an arrow was pressed in it starts such a move; from then on the
 // arrows and the key that ends it are the window manager's, and any other
-// key, a press of the mouse or the keyboard going elsewhere ends it.
+// key, a press of the mouse or the keyboard going elsewhere ends it. A key
+// pressed while the window manager is seen running a move (it holds the
+// pointer over the screen) is the move's from the first arrow on.
 class KeyboardMoveKeys {
 public:
     enum class Role {
@@ -26,9 +28,10 @@ public:
     // How long after an arrow's press the window manager's step arrives.
     static constexpr std::chrono::milliseconds stepAnswerTime{500};
 
-    // A key was pressed in the window at `now`: whether it is the window
-    // manager's, not for the note.
-    bool pressed(int key, std::chrono::milliseconds now);
+    // A key was pressed in the window at `now`, while the window manager was
+    // or was not seen running a move (`moveUnderway`): whether the key is the
+    // window manager's, not for the note.
+    bool pressed(int key, std::chrono::milliseconds now, bool moveUnderway = false);
     // The window manager moved the window for the user at `now`, with no
     // button down.
     void windowMoved(std::chrono::milliseconds now);

@@ -140,8 +140,13 @@ bool WindowManagerMoveWatch::windowEvent(QEvent* event)
                 m_occasions.shown = steadyNow();
         }
         break;
-    case QEvent::KeyPress:
-        return m_keys.pressed(static_cast<const QKeyEvent*>(event)->key(), steadyNow());
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        // Only the keys a move takes are worth asking the server about.
+        const KeyboardMoveKeys::Role role = KeyboardMoveKeys::roleOf(key);
+        const bool moveKey = role == KeyboardMoveKeys::Role::Step || role == KeyboardMoveKeys::Role::End;
+        return m_keys.pressed(key, steadyNow(), moveKey && X11WindowBehaviour::pointerUnderInputShield());
+    }
     case QEvent::MouseButtonPress:
     case QEvent::FocusOut:
         m_keys.interrupted();

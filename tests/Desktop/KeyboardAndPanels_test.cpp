@@ -71,13 +71,11 @@ TEST_F(KeyboardAndPanels, HelperWindowsStayOutOfTaskBarsAndAskForNothing)
         };
         EXPECT_TRUE(waitFor([&] { return has("_NET_WM_STATE_SKIP_TASKBAR") && has("_NET_WM_STATE_SKIP_PAGER"); }))
             << describe(helper).toStdString();
-        // Not yet mended: KWin maps the format bar, which never takes the
-        // keyboard, asking for attention.
-        const bool attentionUnmended = std::string(c.name) == "format bar"
-            && !cannotHoldOn({"kwin_x11", "kwin-wayland"}, "").empty();
-        if (!attentionUnmended) {
-            EXPECT_FALSE(has("_NET_WM_STATE_DEMANDS_ATTENTION")) << describe(helper).toStdString();
-        }
+        // KWin marks a window it maps without activating it as wanting
+        // attention; the helper takes the mark back as soon as it is drawn.
+        EXPECT_TRUE(waitFor([&] { return !has("_NET_WM_STATE_DEMANDS_ATTENTION"); })) << describe(helper).toStdString();
+        EXPECT_FALSE(waitFor([&] { return has("_NET_WM_STATE_DEMANDS_ATTENTION"); }, 500ms))
+            << describe(helper).toStdString();
         ASSERT_TRUE(c.close());
         if (c.unmaps) {
             ASSERT_TRUE(waitForGone(helper));

@@ -171,6 +171,9 @@ TEST_F(WindowManagerMoves, AKeyboardMoveAfterAHeaderDragIsKeptAndSaved)
     QUuid id;
     QPoint afterHeader;
     ASSERT_NO_FATAL_FAILURE(headerDraggedNote(note, id, afterHeader));
+    // The caret at the start of the text, where an arrow reaching the note
+    // would move it.
+    ASSERT_TRUE(input().key(QStringLiteral("Home")));
     QPoint moved;
     ASSERT_NO_FATAL_FAILURE(keyboardMove(note, moved));
     EXPECT_GT(moved.x(), afterHeader.x());
@@ -182,6 +185,12 @@ TEST_F(WindowManagerMoves, AKeyboardMoveAfterAHeaderDragIsKeptAndSaved)
     EXPECT_FALSE(waitForStored(id, [](const Note& stored) {
         return blockTexts(stored) != QStringList{QStringLiteral("移动")};
     }, 2s)) << blockTexts(*stored(id)).join(u'|').toStdString();
+    // Nor did the first arrow, pressed before the window manager's first
+    // step showed, move the caret: what the user types next goes where it was.
+    ASSERT_TRUE(input().type(QStringLiteral("起")));
+    EXPECT_TRUE(waitForStored(id, [](const Note& stored) {
+        return blockTexts(stored) == QStringList{QStringLiteral("起移动")};
+    })) << blockTexts(*stored(id)).join(u'|').toStdString();
 }
 
 // The notes docked to a note moved from the keyboard go along and are

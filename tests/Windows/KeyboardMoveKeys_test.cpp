@@ -17,6 +17,7 @@ struct Step {
     int key = 0;
     std::chrono::milliseconds at;
     bool swallowed = false; // for a key: whether it is kept from the note
+    bool shielded = false;  // the window manager was seen holding the pointer
 };
 
 void expectSteps(const char* what, const std::vector<Step>& steps)
@@ -25,7 +26,7 @@ void expectSteps(const char* what, const std::vector<Step>& steps)
     int index = 0;
     for (const Step& step : steps) {
         if (step.key)
-            EXPECT_EQ(keys.pressed(step.key, step.at), step.swallowed) << what << ", step " << index;
+            EXPECT_EQ(keys.pressed(step.key, step.at, step.shielded), step.swallowed) << what << ", step " << index;
         else
             keys.windowMoved(step.at);
         ++index;
@@ -54,6 +55,18 @@ TEST(KeyboardMoveKeys, TheKeysOfAMoveThatFollowsAnArrowAreTheWindowManagers)
                  {Qt::Key_Enter, 300ms, true}});
     expectSteps("a letter ends the move and reaches the note",
                 {{Qt::Key_Up, 0ms}, {moved, 10ms}, {Qt::Key_B, 100ms, false}, {Qt::Key_Return, 200ms, false}});
+}
+
+TEST(KeyboardMoveKeys, KeysPressedWhileTheWindowManagerHoldsThePointerAreItsMovesFromTheFirst)
+{
+    expectSteps("the first arrow, before any step was seen, and the Return that ends it",
+                {{Qt::Key_Right, 0ms, true, true}, {moved, 10ms}, {Qt::Key_Down, 800ms, true, true},
+                 {Qt::Key_Return, 1600ms, true, true}, {Qt::Key_Return, 2400ms, false, false}});
+    expectSteps("Return right after the move was chosen", {{Qt::Key_Return, 0ms, true, true}, {Qt::Key_Left, 100ms, false}});
+    expectSteps("a letter is the note's all the same", {{Qt::Key_A, 0ms, false, true}, {Qt::Key_Return, 100ms, false}});
+    expectSteps("the hold let go: the move went on until its end key",
+                {{Qt::Key_Up, 0ms, true, true}, {Qt::Key_Up, 500ms, true, false}, {Qt::Key_Escape, 900ms, true, false},
+                 {Qt::Key_Up, 1300ms, false, false}});
 }
 
 TEST(KeyboardMoveKeys, APressOfTheMouseEndsTheMove)
