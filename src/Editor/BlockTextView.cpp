@@ -213,7 +213,26 @@ void BlockTextView::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    const int revision = document()->revision();
+    const int caret = textCursor().position();
     QTextEdit::keyPressEvent(event);
+    if (document()->revision() == revision)
+        keepCaretOffLineBelowText(caret);
+}
+
+void BlockTextView::keepCaretOffLineBelowText(int caretBefore)
+{
+    // The empty line after the final line break is where a click below the
+    // text puts the caret, to start a new line. A key that only moves the
+    // caret from the text stops at the end of the last line instead: what is
+    // typed next extends that line.
+    const QTextBlock below = document()->lastBlock();
+    QTextCursor cursor = textCursor();
+    if (below.length() != 1 || !below.previous().isValid() || cursor.hasSelection()
+        || cursor.position() != below.position() || caretBefore == below.position())
+        return;
+    cursor.setPosition(below.position() - 1);
+    setTextCursor(cursor);
 }
 
 void BlockTextView::mousePressEvent(QMouseEvent* event)

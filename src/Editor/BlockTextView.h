@@ -72,6 +72,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // After a key that moved the caret from `caretBefore` without editing.
+    void keepCaretOffLineBelowText(int caretBefore);
     GutterDragTarget* gutterTarget() const;
     // A viewport point in the gutter's coordinates.
     QPointF toGutter(const QPointF& viewportPoint) const;

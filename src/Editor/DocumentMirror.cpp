@@ -1,6 +1,7 @@
 #include "Editor/DocumentMirror.h"
 
 #include "Editor/EditorDocument.h"
+#include "Editor/ParagraphMarks.h"
 #include "Editor/TextDocumentConversion.h"
 
 #include <QTextBlock>
@@ -261,6 +262,10 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
     const int end = toEnd ? editordoc::textLength(m_document) : lastRead.start + lastRead.length + dirty.delta;
 
     std::vector<ParagraphReading> fresh;
+    // What each fresh paragraph carries of its mark already: text put back
+    // or replaced within its lines keeps the marks it had, and is not
+    // marked again.
+    std::vector<Memo> freshMemos;
     editordoc::ParagraphReader reader;
     editortext::ReadingSeries series;
     QTextBlock block = m_document.findBlock(start);
@@ -274,7 +279,9 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
         const bool hasSeparator = block.next().isValid();
         if (!hasSeparator && block.length() == 1 && position > 0)
             break;
-        fresh.push_back(series.read({reader.read(block, position, hasSeparator), position}));
+        AttributedString read = reader.read(block, position, hasSeparator);
+        freshMemos.push_back(Memo{paragraphmarks::carriedMark(read), std::nullopt});
+        fresh.push_back(series.read({std::move(read), position}));
         position += block.length();
     }
     if (!toEnd && (!block.isValid() || position != end))
@@ -302,14 +309,15 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
     const auto at = std::size_t(first);
     for (std::size_t i = 0; i < kept; ++i) {
         m_paragraphs[at + i] = std::move(fresh[i]);
-        m_memos[at + i] = Memo{};
+        m_memos[at + i] = std::move(freshMemos[i]);
     }
     if (fresh.size() > replaced) {
-        const auto extra = fresh.size() - replaced;
         m_paragraphs.insert(m_paragraphs.begin() + std::ptrdiff_t(at + kept),
                             std::make_move_iterator(fresh.begin() + std::ptrdiff_t(kept)),
                             std::make_move_iterator(fresh.end()));
-        m_memos.insert(m_memos.begin() + std::ptrdiff_t(at + kept), extra, Memo{});
+        m_memos.insert(m_memos.begin() + std::ptrdiff_t(at + kept),
+                       std::make_move_iterator(freshMemos.begin() + std::ptrdiff_t(kept)),
+                       std::make_move_iterator(freshMemos.end()));
     } else if (replaced > fresh.size()) {
         const auto from = std::ptrdiff_t(at + kept);
         const auto to = std::ptrdiff_t(at + replaced);

@@ -69,8 +69,8 @@ public:
         std::optional<editortext::ParagraphLayoutKey> layout;
     };
     // Reads the paragraphs edits touched since the last call (a read
-    // paragraph starts without a memo) and brings the whole text up to date
-    // over them.
+    // paragraph's memo keeps only the mark all its characters carry) and
+    // brings the whole text up to date over them.
     void refreshParagraphs();
     // The paragraphs as of the last refresh, each with its memo.
     const std::vector<editortext::ParagraphReading>& paragraphs() const { return m_paragraphs; }

@@ -58,6 +58,36 @@ bool needsMark(const QTextCharFormat& format, const IdMark& mark)
 
 } // namespace
 
+std::optional<editortext::WriteBack::Mark> carriedMark(const AttributedString& paragraph)
+{
+    const std::vector<AttributedString::Run>& runs = paragraph.runs();
+    if (runs.empty())
+        return std::nullopt;
+    const auto textOf = [](const CustomAttributes& custom, const QString& name) -> const QString* {
+        const auto found = custom.find(name);
+        return found == custom.end() ? nullptr : std::get_if<QString>(&found->second);
+    };
+    const CustomAttributes& first = runs.front().attributes.custom;
+    const QString* id = textOf(first, EditorAttribute::blockID);
+    const QString* role = textOf(first, EditorAttribute::blockRole);
+    if (!id || (first.contains(EditorAttribute::blockRole) && (!role || *role != editortext::remarksRole)))
+        return std::nullopt;
+    const bool isRemarks = role != nullptr;
+    for (const AttributedString::Run& run : runs) {
+        const CustomAttributes& custom = run.attributes.custom;
+        const QString* runID = textOf(custom, EditorAttribute::blockID);
+        const QString* runRole = textOf(custom, EditorAttribute::blockRole);
+        if (!runID || *runID != *id || custom.contains(EditorAttribute::blockRole) != isRemarks
+            || (isRemarks && (!runRole || *runRole != editortext::remarksRole)))
+            return std::nullopt;
+    }
+    // Only the id text a pass writes for that id stands for it.
+    const QUuid blockID(*id);
+    if (blockID.isNull() || editortext::idString(blockID) != *id)
+        return std::nullopt;
+    return editortext::WriteBack::Mark{blockID, isRemarks};
+}
+
 Pass::Pass(QTextCursor& cursor)
     : m_cursor(cursor)
 {

@@ -26,6 +26,11 @@ struct IdMark {
     bool isRemarks = false;
 };
 
+// The mark every character of `paragraph` (as read, with its separator)
+// carries, as a pass would leave it; nothing when one character carries
+// another id or role, or none.
+std::optional<editortext::WriteBack::Mark> carriedMark(const AttributedString& paragraph);
+
 // One pass over paragraphs, in one edit of `cursor`'s document.
 class Pass {
 public:

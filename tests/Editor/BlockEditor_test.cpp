@@ -182,6 +182,34 @@ TEST_F(BlockEditorTest, TypingAfterTheFinalLineBreakTakesThatLineBreaksAttribute
     EXPECT_TRUE(inBodyFont(note.blocks[1]));
 }
 
+// The empty line after the final line break is where a click below the text
+// puts the caret; keys that move the caret stop at the end of the last line.
+TEST_F(BlockEditorTest, MovingPastTheEndOfTheTextThenTypingExtendsTheLastLine)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<QString> expected;
+    };
+    const Case cases[] = {
+        {"right", Qt::Key_Right, Qt::NoModifier, {QStringLiteral("one"), QStringLiteral("twoX")}},
+        {"down", Qt::Key_Down, Qt::NoModifier, {QStringLiteral("one"), QStringLiteral("twoX")}},
+        {"word right", Qt::Key_Right, Qt::ControlModifier, {QStringLiteral("one"), QStringLiteral("twoX")}},
+        {"end of text", Qt::Key_End, Qt::ControlModifier, {QStringLiteral("one"), QStringLiteral("twoX")}},
+        // A move that does not reach the end is the view's own.
+        {"left", Qt::Key_Left, Qt::NoModifier, {QStringLiteral("one"), QStringLiteral("twXo")}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        open({makeBlock(BlockKind::Paragraph, QStringLiteral("one")), makeBlock(BlockKind::Paragraph, QStringLiteral("two"))});
+        caretAt(int(QStringLiteral("one\ntwo").size()));
+        key(test.key, test.modifiers);
+        type(QStringLiteral("X"));
+        EXPECT_EQ(blockTexts(), test.expected);
+    }
+}
+
 TEST_F(BlockEditorTest, TypedTextNeverStoresTheIndentsTheLayoutAddsForDisplay)
 {
     for (const BlockKind kind : {BlockKind::Paragraph, BlockKind::Todo, BlockKind::Bullet}) {
