@@ -96,6 +96,9 @@ private:
     void collapse(bool byMenu);
     void hideAndShowAll();
     void quitAndComeBack();
+    // What the store holds that the screen did not show before the quit;
+    // the notes not kept (empty ones) leave the expectation.
+    QString storeAfterQuit();
 
     const QStringList m_words = {QStringLiteral("apple"), QStringLiteral("river"), QStringLiteral("stone"),
                                  QStringLiteral("cloud"), QStringLiteral("ember"), QStringLiteral("maple")};
@@ -282,25 +285,32 @@ void Walk::hideAndShowAll()
     m_otherProgramClickedLast = false;
 }
 
-void Walk::quitAndComeBack()
+QString Walk::storeAfterQuit()
 {
-    input().key(QStringLiteral("ctrl+q"));
-    if (!app().waitForExit(15s))
-        return fault(QStringLiteral("Ctrl+Q did not end quorrin"));
     // An empty note never written to is not kept.
     std::erase_if(m_notes, [&](const ExpectedNote& note) { return note.text.isEmpty() && !stored(note.id); });
     for (const ExpectedNote& note : m_notes) {
         const std::optional<Note> kept = stored(note.id);
         if (!kept)
-            return fault(QStringLiteral("after quitting the store lost a note"));
+            return QStringLiteral("after quitting the store lost a note");
         const QString text = blockTexts(*kept).join(u'\n');
         if (text != note.text || kept->customTitle != note.title || kept->isCollapsed != note.collapsed)
-            return fault(QStringLiteral("after quitting the store holds \"%1\" titled \"%2\"%3 where the screen showed "
-                                        "\"%4\" titled \"%5\"%6")
-                             .arg(text, kept->customTitle.value_or(QString()),
-                                  kept->isCollapsed ? QStringLiteral(" collapsed") : QString(), note.text,
-                                  note.title.value_or(QString()), note.collapsed ? QStringLiteral(" collapsed") : QString()));
+            return QStringLiteral("after quitting the store holds \"%1\" titled \"%2\"%3 where the screen showed "
+                                  "\"%4\" titled \"%5\"%6")
+                .arg(text, kept->customTitle.value_or(QString()),
+                     kept->isCollapsed ? QStringLiteral(" collapsed") : QString(), note.text,
+                     note.title.value_or(QString()), note.collapsed ? QStringLiteral(" collapsed") : QString());
     }
+    return QString();
+}
+
+void Walk::quitAndComeBack()
+{
+    input().key(QStringLiteral("ctrl+q"));
+    if (!app().waitForExit(15s))
+        return fault(QStringLiteral("Ctrl+Q did not end quorrin"));
+    if (const QString differs = storeAfterQuit(); !differs.isEmpty())
+        return fault(differs);
     if (!relaunch())
         return fault(QStringLiteral("quorrin did not start again"));
     if (!waitFor([&] { return app().noteWindows().size() == m_notes.size(); }))
@@ -493,11 +503,8 @@ void Walk::run()
         input().key(QStringLiteral("ctrl+q"));
         if (!app().waitForExit(15s))
             return report(QStringLiteral("the app ends when asked"), QStringLiteral("Ctrl+Q did not end quorrin"));
-        for (const ExpectedNote& note : m_notes) {
-            if (const QString text = storedText(note.id); text != note.text)
-                return report(QStringLiteral("after a quit the store holds what the screen showed"),
-                              QStringLiteral("\"%1\" where the screen showed \"%2\"").arg(text, note.text));
-        }
+        if (const QString differs = storeAfterQuit(); !differs.isEmpty())
+            return report(QStringLiteral("after a quit the store holds what the screen showed"), differs);
     }
     std::cout << taken.size() << " steps" << std::endl;
 }
