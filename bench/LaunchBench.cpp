@@ -1,5 +1,6 @@
 // Launch and quit with 1, 500 and 2,000 live notes of a generated store,
-// against a plain Qt program that opens as many empty frameless windows, and
+// against a plain Qt program that opens as many frameless windows holding a
+// text edit each (openPlainWindows), and
 // with 10,000 notes, the application and the plain program each alone:
 //  - first_ms: from the start of the launch until the first window is exposed;
 //  - first_cold_ms: first_ms of the first round alone, which is a fresh
@@ -31,7 +32,8 @@
 // BM_Process launches the real program as a fresh process on the X display
 // (run it on a bare X server, without a window manager, for the figures of
 // the launch kit), against this benchmark started as a plain program that
-// opens as many empty frameless windows in one go. Both are watched from the
+// opens as many frameless windows with a few lines of text each, all made
+// first and then all shown (openPlainWindows: the floor). Both are watched from the
 // X server's side, on a connection of their own: first_ms and all_ms until
 // the first and the last top-level window is mapped, counted from the start
 // of the process; rss_idle_mb the process's resident memory once idle (as
@@ -56,7 +58,9 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -283,6 +287,29 @@ Round launchApplication(const QString& directory, int notes)
     return round;
 }
 
+// The floor: what Qt itself needs for `count` note-sized frameless windows,
+// each holding a text edit with a few lines. Every window is made before
+// any is shown, so no window waits for another's mapping, and nothing comes
+// between the shows.
+std::vector<std::unique_ptr<QWidget>> openPlainWindows(int count)
+{
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.reserve(std::size_t(std::max(count, 0)));
+    for (int index = 0; index < count; ++index) {
+        auto window = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        window->setGeometry(20 + index % 900, 20 + index % 400, 310, 330);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* text = new QTextEdit(window.get());
+        text->setPlainText(QStringLiteral("Note %1\nA first line of text\nA second line of text").arg(index + 1));
+        layout->addWidget(text);
+        windows.push_back(std::move(window));
+    }
+    for (const std::unique_ptr<QWidget>& window : windows)
+        window->show();
+    return windows;
+}
+
 Round launchPlainWindows(int count)
 {
     Round round;
@@ -291,14 +318,7 @@ Round launchPlainWindows(int count)
     const CpuWatch cpu;
     {
         ExposureWatch watch(count);
-        QTimer::singleShot(0, [&] {
-            for (int index = 0; index < count; ++index) {
-                auto window = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-                window->setGeometry(20 + index % 900, 20 + index % 400, 310, 330);
-                window->show();
-                windows.push_back(std::move(window));
-            }
-        });
+        QTimer::singleShot(0, [&] { windows = openPlainWindows(count); });
         watch.wait();
         cpu.note(round);
         round.first = watch.firstSeconds();
@@ -643,20 +663,13 @@ BENCHMARK(BM_PlainWindowsAlone)
 } // namespace
 } // namespace quorrin
 
-// "--plain-windows N": the plain program of BM_Process, which opens N empty
-// frameless windows in one go and runs until it is ended.
+// "--plain-windows N": the plain program of BM_Process, which opens N
+// windows as the floor does and runs until it is ended.
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--plain-windows") == 0) {
         QApplication app(argc, argv);
-        std::vector<std::unique_ptr<QWidget>> windows;
-        const int count = std::atoi(argv[2]);
-        for (int index = 0; index < count; ++index) {
-            auto window = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-            window->setGeometry(20 + index % 900, 20 + index % 400, 310, 330);
-            window->show();
-            windows.push_back(std::move(window));
-        }
+        const std::vector<std::unique_ptr<QWidget>> windows = quorrin::openPlainWindows(std::atoi(argv[2]));
         return QApplication::exec();
     }
     benchmark::Initialize(&argc, argv);
