@@ -159,8 +159,9 @@ TEST_F(ScreenChanges, AfterAShrinkAndAGrowEachNoteIsStoredWhereItShowsAndReopens
 
     ASSERT_NO_FATAL_FAILURE(quitAndRelaunch());
     for (const auto& [id, rect] : shown) {
-        const WindowId again = app().windowOf(id);
-        ASSERT_NE(again, 0u);
+        // A relaunch shows its notes a few at a time.
+        WindowId again = 0;
+        ASSERT_TRUE(waitFor([&, id = id] { return (again = app().windowOf(id)) != 0; }));
         EXPECT_EQ(restingGeometry(again), rect) << describe(again).toStdString();
     }
 }
@@ -202,8 +203,9 @@ TEST_F(ScreenChanges, AChangeOfThePrimaryMonitorAloneMovesNoNoteAndChangesWhereN
     ASSERT_TRUE(monitors().setOutputPrimary(true));
     ASSERT_TRUE(relaunch());
     for (const auto& [id, place] : {std::pair{leftId, QPoint(200, 300)}, std::pair{rightId, QPoint(2500, 300)}}) {
-        const WindowId again = app().windowOf(id);
-        ASSERT_NE(again, 0u);
+        // A relaunch shows its notes a few at a time.
+        WindowId again = 0;
+        ASSERT_TRUE(waitFor([&, id = id] { return (again = app().windowOf(id)) != 0; }));
         EXPECT_EQ(restingGeometry(again).topLeft(), place) << describe(again).toStdString();
     }
 }
