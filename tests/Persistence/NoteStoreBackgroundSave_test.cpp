@@ -15,30 +15,17 @@ namespace {
 
 // The deferred save writing its records on a thread of their own, the test
 // turning the event loop until they are written.
-class NoteStoreBackgroundSaveTest : public ::testing::Test {
+class NoteStoreBackgroundSaveTest : public BackgroundWritingStore {
 protected:
     void SetUp() override
     {
-        store = directory.open(true, true);
-        store->setOnCommit([this] { ++commits; });
-        store->setOnError([this](std::exception_ptr) { ++errors; });
-        note = store->create();
+        openWithOneNote();
         ASSERT_TRUE(settled(1)); // the new note's record, written in the background
     }
 
-    void type(const QString& text)
-    {
-        note.blocks.front().text = RichText(text, TextFont::system(14));
-        store->update(note, false, false);
-    }
+    void type(const QString& text) { setText(text, false, false); }
     // Until the save of what the last firing wrote is taken in.
     bool settled(int committed) { return QTest::qWaitFor([&] { return commits == committed || errors > 0; }, 10000); }
-
-    StoreDirectory directory;
-    std::unique_ptr<NoteStore> store;
-    Note note;
-    int commits = 0;
-    int errors = 0;
 };
 
 TEST_F(NoteStoreBackgroundSaveTest, TheSaveIsTakenInOnceItsRecordsAreWritten)

@@ -15,28 +15,15 @@ namespace {
 
 // A store writing in the background, with the database another program may
 // hold: the saves of commands and the store's own attempts again.
-class NoteStoreCommandSaveTest : public ::testing::Test {
+class NoteStoreCommandSaveTest : public BackgroundWritingStore {
 protected:
     void SetUp() override
     {
-        store = directory.open(true, true);
-        store->setOnCommit([this] { ++commits; });
-        store->setOnError([this](std::exception_ptr) { ++errors; });
-        note = store->create();
+        openWithOneNote();
         ASSERT_TRUE(eventually([&] { return commits == 1; }));
     }
 
-    void edit(const QString& text, bool immediate, bool notify = false)
-    {
-        note.blocks.front().text = RichText(text, TextFont::system(14));
-        store->update(note, immediate, notify);
-    }
-
-    StoreDirectory directory;
-    std::unique_ptr<NoteStore> store;
-    Note note;
-    int commits = 0;
-    int errors = 0;
+    void edit(const QString& text, bool immediate, bool notify = false) { setText(text, immediate, notify); }
 };
 
 // Observers hear of a command's change once its records are written, or

@@ -6,6 +6,8 @@
 #include "Persistence/RecordWriter.h"
 #include "Support/ManualRestartableTimer.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -122,6 +124,33 @@ public:
 
 private:
     QTemporaryDir m_directory;
+};
+
+// A store that writes its records in the background, holding one note with
+// one paragraph, and counting what it announces: the set-up of the fixtures
+// that watch saves leave the event loop.
+class BackgroundWritingStore : public ::testing::Test {
+protected:
+    // Opens the store and makes the note; the fixture waits for its record.
+    void openWithOneNote()
+    {
+        store = directory.open(true, true);
+        store->setOnCommit([this] { ++commits; });
+        store->setOnError([this](std::exception_ptr) { ++errors; });
+        note = store->create();
+    }
+
+    void setText(const QString& text, bool immediate, bool notify)
+    {
+        note.blocks.front().text = RichText(text, TextFont::system(14));
+        store->update(note, immediate, notify);
+    }
+
+    StoreDirectory directory;
+    std::unique_ptr<NoteStore> store;
+    Note note;
+    int commits = 0;
+    int errors = 0;
 };
 
 inline QString idText(const QUuid& id)
