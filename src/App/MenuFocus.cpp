@@ -2,6 +2,7 @@
 
 #include "App/NoteRegistry.h"
 #include "Persistence/NoteStore.h"
+#include "Windows/PresentedNotes.h"
 #include "Windows/WorkspaceWindow.h"
 
 #include <QPointer>
@@ -38,12 +39,9 @@ std::optional<QUuid> MenuFocus::focusCandidate() const
 {
     if (const RegisteredNoteWindow* current = m_registry.current())
         return current->noteID();
-    if (const NoteStore* store = m_registry.noteStore()) {
-        for (const Note& note : store->active()) {
-            if (!note.isHidden)
-                return note.id;
-        }
-    }
+    // The note a pass leaves in front anyway: opening a menu reorders nothing.
+    if (const NoteStore* store = m_registry.noteStore())
+        return noteLeftInFront(store->notes(), false);
     return std::nullopt;
 }
 

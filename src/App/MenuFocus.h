@@ -22,7 +22,7 @@ public:
     std::function<void(std::function<void()>)> defer;
 
     // The note to present a menu in front of: the current note, else the
-    // first shown note of the store.
+    // shown note a pass over every note leaves in front.
     std::optional<QUuid> focusCandidate() const;
 
     void menuNeedsUpdate();

@@ -7,6 +7,7 @@
 #include "Features/Reminders/ReminderCoordinator.h"
 #include "Persistence/NoteStore.h"
 #include "Platform/QtScreenProvider.h"
+#include "Windows/PresentedNotes.h"
 #include "Windows/WorkspaceWindow.h"
 
 #include <QApplication>
@@ -265,17 +266,13 @@ void NoteRegistry::open(const QUuid& noteID, std::optional<QUuid> block, bool ac
 
 void NoteRegistry::raiseAllNotes(bool activate, bool includeHidden)
 {
+    // The note in use keeps the keyboard; else the note the pass leaves in
+    // front takes it, so that what is typed shows where it goes.
     std::optional<QUuid> candidate;
-    if (const RegisteredNoteWindow* window = current()) {
+    if (const RegisteredNoteWindow* window = current())
         candidate = window->noteID();
-    } else if (m_store) {
-        for (const Note& note : m_store->active()) {
-            if (includeHidden || !note.isHidden) {
-                candidate = note.id;
-                break;
-            }
-        }
-    }
+    else if (m_store)
+        candidate = noteLeftInFront(m_store->notes(), includeHidden);
     if (activate) {
         // For the note that takes the focus: no other window of ours comes
         // forward on the way.

@@ -120,6 +120,8 @@ public:
     // Shows a live note, expanding it and placing the caret when a block is
     // given. Without activation a hidden note stays hidden and unshown.
     void open(const QUuid& noteID, std::optional<QUuid> block, bool activate);
+    // Brings every note forward; with `activate`, the current note, else
+    // the one the pass leaves in front, takes the keyboard.
     void raiseAllNotes(bool activate, bool includeHidden);
     // Every note, hidden ones included, with the application brought forward.
     void showAll();

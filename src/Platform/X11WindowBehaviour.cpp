@@ -264,21 +264,24 @@ bool orderFront(QWindow& window)
     const xcb_atom_t stackingAtom = atoms(c, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
     const QList<xcb_window_t> stacking =
         listProperty(c, root, stackingAtom, XCB_ATOM_WINDOW, 16384).value_or(QList<xcb_window_t>());
-    if (!stacking.contains(id))
-        return false;
     // Windows ordered front one after the other within one turn of the event
     // loop go each above the one before: the window manager has not handled
     // the earlier requests yet, so the order it publishes is not the one they
     // make. The last window is remembered on the application object, which
-    // owns the connection, until the next turn.
+    // owns the connection, until the next turn. A window mapped this turn is
+    // not managed yet (the caller raises it plainly) and the window manager
+    // puts it on top as it takes it on: a window ordered front after it goes
+    // above it, a request the window manager reads after the window's map.
     const auto raisedThisTurn = xcb_window_t(qApp->property(raisedProperty).value<quint32>());
-    const xcb_window_t top = stacking.contains(raisedThisTurn) ? raisedThisTurn : stacking.last();
-    if (top == id)
-        return true;
-    restack(c, id, top, XCB_STACK_MODE_ABOVE);
     if (!raisedThisTurn)
         QTimer::singleShot(0, qApp, [] { qApp->setProperty(raisedProperty, QVariant()); });
     qApp->setProperty(raisedProperty, quint32(id));
+    if (!stacking.contains(id))
+        return false;
+    const xcb_window_t top = raisedThisTurn ? raisedThisTurn : stacking.last();
+    if (top == id)
+        return true;
+    restack(c, id, top, XCB_STACK_MODE_ABOVE);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "Windows/DockingLayout.h"
 #include "Windows/GradualPresentation.h"
 #include "Windows/GroupMove.h"
+#include "Windows/PresentedNotes.h"
 #include "Windows/WindowFrameTracking.h"
 #include "Windows/WindowGeometry.h"
 #include "Windows/WorkspaceHost.h"
@@ -172,23 +173,14 @@ void NoteWorkspace::present(std::optional<QUuid> focus, bool activate, bool incl
 
     // Only which notes are presented and whether they were hidden matter
     // here: copying every note would cost more than the pass itself.
-    struct Presented {
-        QUuid id;
-        bool hidden = false;
-    };
-    std::vector<Presented> presented;
-    presented.reserve(notes->notes().size());
-    for (const Note& note : notes->notes()) {
-        if (!note.deletedAt && (includeHidden || !note.isHidden))
-            presented.push_back({note.id, note.isHidden});
-    }
+    const std::vector<PresentedNote> presented = presentedNotes(notes->notes(), includeHidden);
     const bool focusPresented = focus && std::any_of(presented.begin(), presented.end(),
-                                                     [&](const Presented& note) { return note.id == *focus; });
+                                                     [&](const PresentedNote& note) { return note.id == *focus; });
     if (!focusPresented)
         focus.reset();
 
     m_presentedTargets = targetsOfShownDependants(notes->notes());
-    for (const Presented& note : presented)
+    for (const PresentedNote& note : presented)
         m_host.ensureController(note.id);
     m_presentedTargets.reset();
 
@@ -196,7 +188,7 @@ void NoteWorkspace::present(std::optional<QUuid> focus, bool activate, bool incl
     if (keepOrdered) {
         std::vector<quint64> stamps;
         stamps.reserve(presented.size());
-        for (const Presented& note : presented) {
+        for (const PresentedNote& note : presented) {
             const WorkspaceWindow* window = m_host.noteWindow(note.id);
             const bool inPlace = window && !note.hidden && window->isVisible() && window->isTemporarilyRaised()
                 && window->level() == windowLevel::floating;
@@ -209,7 +201,7 @@ void NoteWorkspace::present(std::optional<QUuid> focus, bool activate, bool incl
     // The windows already in order are shown, raised and at the top level:
     // there is nothing to do for them.
     for (size_t index = alreadyOrdered; index < presented.size(); ++index) {
-        const Presented& note = presented[index];
+        const PresentedNote& note = presented[index];
         if (note.hidden) {
             if (const Note* stored = notes->findNote(note.id)) {
                 Note shown = *stored;
@@ -292,13 +284,32 @@ void NoteWorkspace::presentAllForBurst(std::optional<QUuid> focus, bool activate
 
 void NoteWorkspace::joinBurst(std::optional<QUuid> focus, bool activateNow, bool activateAtEnd, bool includeHidden)
 {
-    if (!m_burstTimer->isPending())
+    if (!m_burstTimer->isPending()) {
         m_burstActivates = false;
+        m_burstKeyTakenAtOnce = false;
+    }
     deferPresentation(m_burstPresentation, focus, activateNow, includeHidden);
     m_burstActivates = (m_burstActivates || activateAtEnd) && !activateNow;
+    m_burstKeyTakenAtOnce = m_burstKeyTakenAtOnce || activateNow;
     m_burstTimer->start(burstQuiet, [this] {
         const DeferredPresentation deferred = std::exchange(m_burstPresentation, {});
-        present(deferred.focus, std::exchange(m_burstActivates, false), deferred.includeHidden, false);
+        // Windows the pass shows come up above the note that took the
+        // keyboard at once, and some window managers hand them the keyboard:
+        // the note in front takes it again.
+        const bool keyAgain = std::exchange(m_burstKeyTakenAtOnce, false) && showsWindows(deferred.includeHidden);
+        present(deferred.focus, std::exchange(m_burstActivates, false) || keyAgain, deferred.includeHidden, false);
+    });
+}
+
+bool NoteWorkspace::showsWindows(bool includeHidden) const
+{
+    const NoteStore* notes = store();
+    if (!notes)
+        return false;
+    const std::vector<PresentedNote> presented = presentedNotes(notes->notes(), includeHidden);
+    return std::any_of(presented.begin(), presented.end(), [&](const PresentedNote& note) {
+        const WorkspaceWindow* window = m_host.noteWindow(note.id);
+        return !window || !window->isVisible();
     });
 }
 

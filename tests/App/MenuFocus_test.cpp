@@ -108,18 +108,23 @@ TEST_F(MenuFocusTest, ActivationAskedForWhileOpenHappensWhenItCloses)
     EXPECT_FALSE(registry->pendingMenuFocusID);
 }
 
-TEST_F(MenuFocusTest, TheCandidateIsTheCurrentNoteElseTheFirstShownOne)
+// Opening a menu brings the note that is in front anyway forward last: the
+// shown note a pass leaves on top, never a hidden one.
+TEST_F(MenuFocusTest, TheCandidateIsTheCurrentNoteElseTheShownNoteLeftInFront)
 {
     EXPECT_EQ(focus->focusCandidate(), std::nullopt);
     const QUuid hidden = addNote(QStringLiteral("hidden"), true);
     EXPECT_EQ(focus->focusCandidate(), std::nullopt);
     const QUuid shown = addNote();
     const QUuid other = addNote();
-    EXPECT_EQ(focus->focusCandidate(), shown);
-    registry->open(other, std::nullopt, false);
-    window(other)->key = true;
     EXPECT_EQ(focus->focusCandidate(), other);
+    const QUuid hiddenLast = addNote(QStringLiteral("hidden last"), true);
+    EXPECT_EQ(focus->focusCandidate(), other);
+    registry->open(shown, std::nullopt, false);
+    window(shown)->key = true;
+    EXPECT_EQ(focus->focusCandidate(), shown);
     EXPECT_NE(focus->focusCandidate(), hidden);
+    EXPECT_NE(focus->focusCandidate(), hiddenLast);
 }
 
 } // namespace

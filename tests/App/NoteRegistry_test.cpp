@@ -178,7 +178,9 @@ TEST_F(NoteRegistryTest, ADeletedNotesWindowLeavesTheRegistryOnTheNextTurn)
     EXPECT_FALSE(removed);
 }
 
-TEST_F(NoteRegistryTest, RaisingAllFocusesTheCurrentOrTheFirstEligibleNote)
+// Without a current note, the note the pass leaves in front (the last one it
+// brings forward) takes the keyboard, not one under it.
+TEST_F(NoteRegistryTest, RaisingAllFocusesTheCurrentOrTheNoteLeftInFront)
 {
     const QUuid hiddenFirst = addNote(true);
     const QUuid second = addNote();
@@ -191,9 +193,16 @@ TEST_F(NoteRegistryTest, RaisingAllFocusesTheCurrentOrTheFirstEligibleNote)
 
     window(second)->key = false;
     registry->raiseAllNotes(true, true);
-    EXPECT_TRUE(window(hiddenFirst)->key);
+    EXPECT_FALSE(window(hiddenFirst)->key);
+    EXPECT_TRUE(window(second)->key);
     EXPECT_FALSE(store->note(hiddenFirst)->isHidden);
     EXPECT_EQ(activations, 2);
+
+    // The current note keeps the keyboard.
+    window(second)->key = false;
+    window(hiddenFirst)->key = true;
+    registry->raiseAllNotes(true, true);
+    EXPECT_EQ(activatedFor, window(hiddenFirst));
 }
 
 TEST_F(NoteRegistryTest, TogglingATodoTwiceReturnsToItsStartInUndoableSteps)

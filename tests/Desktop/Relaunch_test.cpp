@@ -1,6 +1,7 @@
 #include "Desktop/DesktopTest.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace quorrin::desktop {
 namespace {
@@ -114,6 +115,68 @@ TEST_F(Relaunch, ADockedPairTakesNoKeysTheUserDidNotDirect)
         << "shown again with " << lastingStates(docked).join(u' ').toStdString() << ", at launch "
         << launchStates.join(u' ').toStdString();
     EXPECT_FALSE(hasState(docked, QStringLiteral("_NET_WM_STATE_DEMANDS_ATTENTION")));
+}
+
+// Two notes, the second over the first, hidden both at once (Ctrl+H) and
+// then one by one (⋯ → 隐藏这张便笺): launching quorrin again brings them back
+// with the note that was in front still in front, and that note takes the
+// keys typed at a person's pace, visibly, while the note under it stores
+// nothing.
+TEST_F(Relaunch, NotesHiddenAndLaunchedAgainGiveTheKeyboardToTheNoteInFront)
+{
+    std::vector<WindowId> made;
+    ASSERT_NO_FATAL_FAILURE(makeNotes({QStringLiteral("first note"), QStringLiteral("second note")}, made));
+    const WindowId under = made[0];
+    const WindowId over = made[1];
+    const QUuid underId = app().noteOf(under);
+    const QUuid overId = app().noteOf(over);
+    if (!restingGeometry(over).intersects(restingGeometry(under))) {
+        ASSERT_NO_FATAL_FAILURE(dragByHeader(over, geometry(under).topLeft() + QPoint(60, 80) - geometry(over).topLeft()));
+    }
+    ASSERT_TRUE(restingGeometry(over).intersects(restingGeometry(under)));
+    ASSERT_TRUE(waitFor([&] { return isAbove(over, under); })) << "the second note is not over the first";
+    const auto texts = [&](const QUuid& id) { return stored(id) ? blockTexts(*stored(id)).join(u'\n') : QString(); };
+
+    const auto hideAll = [&] { return input().key(QStringLiteral("ctrl+h")); };
+    const auto hideOneByOne = [&] {
+        for (const WindowId note : {over, under}) {
+            if (openNoteMenu(note) == 0 || !chooseMenuRow(2) || !waitForGone(note))
+                return false;
+        }
+        return true;
+    };
+    const struct {
+        const char* how;
+        std::function<bool()> hide;
+        QStringList keys;
+        QString typed;
+    } ways[] = {
+        {"Ctrl+H", hideAll, {QStringLiteral("z"), QStringLiteral("y")}, QStringLiteral("zy")},
+        {"each note's menu", hideOneByOne, {QStringLiteral("x"), QStringLiteral("w")}, QStringLiteral("xw")},
+    };
+    QString inFront = QStringLiteral("second note");
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(way.hide());
+        ASSERT_TRUE(waitForGone(under) && waitForGone(over)) << "the notes did not hide";
+
+        const std::optional<int> exit = app().launchAgain(20s);
+        ASSERT_TRUE(exit.has_value()) << "the second launch did not end";
+        EXPECT_EQ(*exit, 0);
+        ASSERT_TRUE(waitFor([&] { return x().viewable(under) && x().viewable(over); })) << "the notes did not come back";
+        restingGeometry(under);
+        restingGeometry(over);
+        EXPECT_TRUE(isAbove(over, under)) << "the note in front came back under the other";
+        ASSERT_TRUE(waitForActive(over)) << "active: " << describe(x().activeWindow()).toStdString();
+        ASSERT_TRUE(staysActive(over, 1s)) << "then active: " << describe(x().activeWindow()).toStdString();
+
+        ASSERT_TRUE(input().keyAtAPersonsPace(way.keys));
+        inFront += way.typed;
+        EXPECT_TRUE(waitForStored(overId, [&](const Note& note) { return blockTexts(note).join(u'\n') == inFront; })) << "the note in front holds \"" << texts(overId).toStdString() << "\"";
+        EXPECT_EQ(texts(underId), QStringLiteral("first note"));
+        EXPECT_TRUE(isAbove(over, under)) << "the keys brought the note behind to the front";
+        EXPECT_EQ(x().activeWindow(), over) << "active: " << describe(x().activeWindow()).toStdString();
+    }
 }
 
 // A frame the window manager imposes at launch (pulling a note that sits
