@@ -284,32 +284,13 @@ void NoteWorkspace::presentAllForBurst(std::optional<QUuid> focus, bool activate
 
 void NoteWorkspace::joinBurst(std::optional<QUuid> focus, bool activateNow, bool activateAtEnd, bool includeHidden)
 {
-    if (!m_burstTimer->isPending()) {
+    if (!m_burstTimer->isPending())
         m_burstActivates = false;
-        m_burstKeyTakenAtOnce = false;
-    }
     deferPresentation(m_burstPresentation, focus, activateNow, includeHidden);
     m_burstActivates = (m_burstActivates || activateAtEnd) && !activateNow;
-    m_burstKeyTakenAtOnce = m_burstKeyTakenAtOnce || activateNow;
     m_burstTimer->start(burstQuiet, [this] {
         const DeferredPresentation deferred = std::exchange(m_burstPresentation, {});
-        // Windows the pass shows come up above the note that took the
-        // keyboard at once, and some window managers hand them the keyboard:
-        // the note in front takes it again.
-        const bool keyAgain = std::exchange(m_burstKeyTakenAtOnce, false) && showsWindows(deferred.includeHidden);
-        present(deferred.focus, std::exchange(m_burstActivates, false) || keyAgain, deferred.includeHidden, false);
-    });
-}
-
-bool NoteWorkspace::showsWindows(bool includeHidden) const
-{
-    const NoteStore* notes = store();
-    if (!notes)
-        return false;
-    const std::vector<PresentedNote> presented = presentedNotes(notes->notes(), includeHidden);
-    return std::any_of(presented.begin(), presented.end(), [&](const PresentedNote& note) {
-        const WorkspaceWindow* window = m_host.noteWindow(note.id);
-        return !window || !window->isVisible();
+        present(deferred.focus, std::exchange(m_burstActivates, false), deferred.includeHidden, false);
     });
 }
 

@@ -200,8 +200,6 @@ private:
     // are left where they are: the pass ends with the same stacking without
     // making the window system uncover and repaint each of them again.
     void present(std::optional<QUuid> focus, bool activate, bool includeHidden, bool keepOrdered);
-    // Whether a pass over every note would show a window not shown now.
-    bool showsWindows(bool includeHidden) const;
     // Orders the window front and records when, for `present`.
     void orderFront(WorkspaceWindow& window);
     // The docking graph of the store's notes (deleted ones too unless
@@ -285,7 +283,6 @@ private:
     // The pass a burst of presentations still owes, run by m_burstTimer.
     DeferredPresentation m_burstPresentation;
     bool m_burstActivates = false; // a request after the burst's first asked to activate
-    bool m_burstKeyTakenAtOnce = false; // the burst's first request activated its note
     std::unique_ptr<RestartableTimer> m_burstTimer;
     QRectF m_moveStart;
     std::optional<QPointF> m_moveMouseStart;
