@@ -47,6 +47,19 @@ TEST(WindowManagerGrabs, AKeyboardGrabMakesAUserMoveUntilItsOwnUngrab)
 }
 
 #ifdef QUORRIN_TEST_XCB_EVENTS
+// Hands the watcher a notice as the X server would: a crossing or a focus
+// change, which share the fields read here under different layouts.
+template <typename Notice>
+void deliver(WindowManagerGrabs& grabs, Notice notice, std::uint8_t type, std::uint8_t detail, xcb_window_t window,
+             std::uint8_t mode)
+{
+    notice.response_type = type;
+    notice.detail = detail;
+    notice.event = window;
+    notice.mode = mode;
+    grabs.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &notice, nullptr);
+}
+
 // The window manager taking the pointer over a note is told by the note
 // losing it (a leave with mode Grab); its keyboard, by the note losing the
 // focus. The pointer or focus arriving in a grab, or moving on its own, is
@@ -72,21 +85,11 @@ TEST(WindowManagerGrabs, AGrabStartsWhenTheNoteLosesThePointerOrTheKeyboardToIt)
         SCOPED_TRACE(notice.name);
         ++window; // a window of its own, with no grab before
         QSignalSpy started(&grabs, &WindowManagerGrabs::grabStarted);
-        if (notice.type == XCB_ENTER_NOTIFY || notice.type == XCB_LEAVE_NOTIFY) {
-            xcb_enter_notify_event_t crossing{};
-            crossing.response_type = notice.type;
-            crossing.detail = XCB_NOTIFY_DETAIL_ANCESTOR;
-            crossing.event = window;
-            crossing.mode = notice.mode;
-            grabs.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &crossing, nullptr);
-        } else {
-            xcb_focus_in_event_t focus{};
-            focus.response_type = notice.type;
-            focus.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
-            focus.event = window;
-            focus.mode = notice.mode;
-            grabs.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &focus, nullptr);
-        }
+        const bool crossing = notice.type == XCB_ENTER_NOTIFY || notice.type == XCB_LEAVE_NOTIFY;
+        if (crossing)
+            deliver(grabs, xcb_enter_notify_event_t{}, notice.type, XCB_NOTIFY_DETAIL_ANCESTOR, window, notice.mode);
+        else
+            deliver(grabs, xcb_focus_in_event_t{}, notice.type, XCB_NOTIFY_DETAIL_NONLINEAR, window, notice.mode);
         ASSERT_EQ(started.size(), notice.starts ? 1 : 0);
         if (notice.starts) {
             EXPECT_EQ(started.front().front().toUInt(), window);

@@ -109,6 +109,18 @@ protected:
         return panel;
     }
 
+    // A panel showing a stored PDF of `pages` pages, two lines each, in a
+    // view 600 wide and 500 high.
+    std::unique_ptr<AttachmentPanel> pdfPanel(int pages)
+    {
+        const Attachment attachment = storeFile(testing::twoLinePdf(pages), QStringLiteral("pdf"));
+        addNotesShowing(attachment);
+        std::unique_ptr<AttachmentPanel> panel = panelFor(attachment);
+        if (panel->pdfView() && panel->pdfDocument())
+            panel->pdfView()->resize(600, 500);
+        return panel;
+    }
+
     StoreDirectory data;
     std::unique_ptr<NoteStore> store = data.open();
     QStringList errors;
@@ -305,12 +317,9 @@ TEST_F(AttachmentPanelTest, ASelectionAcrossAPageBreakIsHighlightedOnBothPages)
 // something else makes it draw.
 TEST_F(AttachmentPanelTest, AHighlightShowsAtOnceOnAPageAlreadyDrawn)
 {
-    const Attachment attachment = storeFile(testing::twoLinePdf(), QStringLiteral("pdf"));
-    addNotesShowing(attachment);
-    std::unique_ptr<AttachmentPanel> panel = panelFor(attachment);
+    std::unique_ptr<AttachmentPanel> panel = pdfPanel(1);
     PdfPageView* view = panel->pdfView();
     ASSERT_TRUE(view && panel->pdfDocument());
-    view->resize(600, 500);
     QWidget* surface = view->widget();
     const QRectF box = panel->pdfDocument()->words(0).front().box;
     const QRect shown = QRectF(view->pageRect(0).topLeft() + box.topLeft() * view->scale(), box.size() * view->scale())
@@ -330,12 +339,9 @@ TEST_F(AttachmentPanelTest, AHighlightShowsAtOnceOnAPageAlreadyDrawn)
 // page on the last one, wherever the drag began.
 TEST_F(AttachmentPanelTest, ASelectionDraggedPastEitherEndEndsOnTheNearestPage)
 {
-    const Attachment attachment = storeFile(testing::twoLinePdf(3), QStringLiteral("pdf"));
-    addNotesShowing(attachment);
-    std::unique_ptr<AttachmentPanel> panel = panelFor(attachment);
+    std::unique_ptr<AttachmentPanel> panel = pdfPanel(3);
     PdfPageView* view = panel->pdfView();
     ASSERT_TRUE(view && panel->pdfDocument());
-    view->resize(600, 500);
     QWidget* surface = view->widget();
     const QRectF word = panel->pdfDocument()->words(1).front().box;
     const QPoint start = (view->pageRect(1).topLeft() + word.center() * view->scale()).toPoint();
@@ -362,12 +368,9 @@ TEST_F(AttachmentPanelTest, ASelectionDraggedPastEitherEndEndsOnTheNearestPage)
 // pointer and takes in what comes into view, until the button is released.
 TEST_F(AttachmentPanelTest, ASelectionDraggedPastTheBottomScrollsUntilReleased)
 {
-    const Attachment attachment = storeFile(testing::twoLinePdf(3), QStringLiteral("pdf"));
-    addNotesShowing(attachment);
-    std::unique_ptr<AttachmentPanel> panel = panelFor(attachment);
+    std::unique_ptr<AttachmentPanel> panel = pdfPanel(3);
     PdfPageView* view = panel->pdfView();
     ASSERT_TRUE(view && panel->pdfDocument());
-    view->resize(600, 500);
     QScrollBar* bar = view->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
     QWidget* surface = view->widget();
