@@ -47,6 +47,11 @@ TEST(ErrorPresenter, ErrorsArrivingWhileAnAlertIsUpAreShownInTurnAndRepeatsOnlyO
     presenter.present(QStringLiteral("first"));
     runTurns();
     EXPECT_EQ(alerts.messages, (QStringList{"first", "second", "third", "first"}));
+    // Also the one closed last, with nothing shown in between.
+    presenter.present(QStringLiteral("first"));
+    runTurns();
+    EXPECT_EQ(alerts.messages, (QStringList{"first", "second", "third", "first", "first"}));
+    EXPECT_FALSE(presenter.isShowing());
 }
 
 } // namespace

@@ -58,6 +58,14 @@ bool ManagedProcess::stop(std::chrono::milliseconds grace)
     return false;
 }
 
+bool ManagedProcess::signalAndWait(int signalNumber, std::chrono::milliseconds timeout)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return true;
+    ::kill(pid_t(m_process.processId()), signalNumber);
+    return m_process.waitForFinished(int(timeout.count()));
+}
+
 bool ManagedProcess::waitForExit(std::chrono::milliseconds timeout)
 {
     if (m_process.state() == QProcess::NotRunning)

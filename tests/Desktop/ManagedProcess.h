@@ -38,6 +38,9 @@ public:
     // Sends SIGTERM and waits; SIGKILL after the grace period. Returns
     // whether the process ended on its own within the grace period.
     bool stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
+    // Sends `signalNumber` and waits for the process to end; false when it
+    // did not within the timeout.
+    bool signalAndWait(int signalNumber, std::chrono::milliseconds timeout);
     // Waits for the process to end by itself.
     bool waitForExit(std::chrono::milliseconds timeout);
     int exitCode() const { return m_process.exitCode(); }

@@ -5,6 +5,8 @@
 
 #include <QUuid>
 
+#include <csignal>
+
 #include <optional>
 #include <vector>
 
@@ -29,9 +31,14 @@ public:
     void setEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
     // Ends the application by SIGTERM (which runs its quitting protocol).
     bool terminate() { return m_process.stop(std::chrono::milliseconds(10000)); }
+    // Ends the application by SIGHUP, as a closed terminal or an ending
+    // session does.
+    bool hangUp() { return m_process.signalAndWait(SIGHUP, std::chrono::milliseconds(10000)); }
     bool waitForExit(std::chrono::milliseconds timeout) { return m_process.waitForExit(timeout); }
     bool running() const { return m_process.running(); }
     int exitCode() const { return m_process.exitCode(); }
+    // Whether it ended by a signal rather than by returning.
+    bool crashed() const { return m_process.crashed(); }
     const QString& dataDirectory() const { return m_dataDirectory; }
     // Another data directory for the next start (e.g. on a file system of
     // the case's own).

@@ -49,6 +49,23 @@ TEST_F(Relaunch, EveryNoteIsShownUnfocusedAndAsksForNothing)
         << "a note took the focus at launch: " << describe(x().activeWindow()).toStdString();
 }
 
+// A closed terminal or an ending session hangs the application up: it quits
+// as the user quits, saving what was just typed, and ends by itself.
+TEST_F(Relaunch, AHangUpSavesWhatWasJustTypedAndEndsInOrder)
+{
+    const WindowId note = firstNoteWindow();
+    const QUuid id = app().noteOf(note);
+    clickIntoText(note);
+    ASSERT_TRUE(input().type(QStringLiteral("typed before the hang-up")));
+
+    ASSERT_TRUE(app().hangUp()) << "SIGHUP did not end quorrin within ten seconds";
+    EXPECT_FALSE(app().crashed()) << "killed by the signal instead of quitting";
+    EXPECT_EQ(app().exitCode(), 0);
+    const std::optional<Note> saved = stored(id);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(blockTexts(*saved), QStringList{QStringLiteral("typed before the hang-up")});
+}
+
 // A docked pair comes back at launch without either note taking the
 // keyboard, also with the pointer resting on one of them: keys typed before
 // the first click go into no note. Showing every note activates the note it

@@ -122,6 +122,13 @@ TEST_F(BlockGutterTest, CheckboxTogglesCompletionAsOneUndoStep)
     EXPECT_FALSE(storedBlock(todo)->todo->completedAt);
     click(layout(id(2)).checkbox.center()); // the completed one opens again
     EXPECT_FALSE(storedBlock(id(2))->todo->isCompleted);
+
+    // Ticked and unticked again by the user: no completion date is left.
+    click(layout(todo).checkbox.center());
+    ASSERT_EQ(storedBlock(todo)->todo->completedAt, fixedNow());
+    click(layout(todo).checkbox.center());
+    EXPECT_FALSE(storedBlock(todo)->todo->isCompleted);
+    EXPECT_FALSE(storedBlock(todo)->todo->completedAt);
 }
 
 TEST_F(BlockGutterTest, PriorityMenuOffersTheFourPrioritiesAndSetsOne)

@@ -188,6 +188,20 @@ TEST_F(NoteWorkspaceMovesTest, CancellingPutsTheWholeGroupBackAndSaves)
     EXPECT_FALSE(workspace->movingNote());
 }
 
+// A docked note dragged away by its header leaves its dock; Escape gives the
+// dock back with the place.
+TEST_F(NoteWorkspaceMovesTest, CancellingADockedNotesDragGivesItsDockBack)
+{
+    makeGroup();
+    workspace->beginMove(beside, QPointF(500, 790), false, 1);
+    workspace->updateMove(beside, QRectF(), QPointF(1500, 400));
+    workspace->updateMove(beside, QRectF(), QPointF(1600, 300));
+    workspace->cancelMove();
+    EXPECT_EQ(stored(beside).docking, (NoteDock{leader, DockEdge::Right}));
+    EXPECT_EQ(window(beside)->shownFrame, QRectF(400, 500, 300, 300));
+    EXPECT_EQ(rectOf(stored(beside).frame), QRectF(400, 500, 300, 300));
+}
+
 TEST_F(NoteWorkspaceMovesTest, LatchingTakesTheTargetsHeightAndReleaseStoresTheDock)
 {
     makePair();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace quorrin {
@@ -52,6 +53,40 @@ TEST(SnapGeometryTest, ProposesTheEdgeWithinReach)
         EXPECT_EQ(candidate(c.moving, std::nullopt, false, {target}, threshold, std::nullopt), c.expected);
     }
     EXPECT_EQ(candidate(QRectF(310, 20, 250, 160), std::nullopt, false, {}, threshold, std::nullopt), std::nullopt);
+}
+
+// A gap or misalignment of exactly the reach is captured, one point more is
+// not, on every edge.
+TEST(SnapGeometryTest, CapturesUpToExactlyTheReachOnEveryEdge)
+{
+    using SnapGeometry::belowCaptureDistance;
+    constexpr double sideTolerance = 24; // tops this far apart still count as aligned
+    struct Case {
+        const char* name;
+        DockEdge edge;
+        double reach;
+        QRectF (*moving)(double away); // 160 high, 250 wide
+    };
+    const Case cases[] = {
+        {"right gap", DockEdge::Right, threshold, [](double d) { return QRectF(300 + d, 40, 250, 160); }},
+        {"left gap", DockEdge::Left, threshold, [](double d) { return QRectF(-250 - d, 40, 250, 160); }},
+        {"above gap", DockEdge::Above, threshold, [](double d) { return QRectF(0, 200 + d, 250, 160); }},
+        {"below gap", DockEdge::Below, belowCaptureDistance, [](double d) { return QRectF(25, -160 - d, 250, 160); }},
+        {"right, tops apart", DockEdge::Right, threshold,
+         [](double d) { return QRectF(300, 40 + sideTolerance + d, 250, 160); }},
+        {"above, left edges apart", DockEdge::Above, threshold, [](double d) { return QRectF(d, 200, 250, 160); }},
+    };
+    for (const Case& c : cases) {
+        for (const double away : {c.reach - 1, c.reach, c.reach + 1}) {
+            SCOPED_TRACE(::testing::Message() << c.name << " " << away);
+            const std::vector<SnapCandidate> found =
+                rankedCandidates(c.moving(away), std::nullopt, false, {target}, threshold);
+            const bool captured = std::any_of(found.begin(), found.end(), [&](const SnapCandidate& candidate) {
+                return candidate.link == NoteDock{id(1), c.edge};
+            });
+            EXPECT_EQ(captured, away <= c.reach);
+        }
+    }
 }
 
 TEST(SnapGeometryTest, CollapsedNoteDockedBesideKeepsTheTargetsTopAndExpandedHeight)

@@ -45,6 +45,37 @@ TEST(TitleTextField, UndoNeverGoesBackPastTheShownName)
 }
 
 
+// Typing after an undo or a redo is a step of its own: undoing it takes back
+// only what was typed since.
+TEST(TitleTextField, TypingAfterAnUndoOrARedoUndoesAlone)
+{
+    const QKeySequence undo(Qt::ControlModifier | Qt::Key_Z);
+    const QKeySequence redo(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z);
+    const QKeySequence backspace(Qt::Key_Backspace);
+    const struct {
+        const char* name;
+        std::vector<QKeySequence> keys; // after typing "s"
+        const char* shown;
+    } cases[] = {
+        {"undo", {undo}, "Plan"},
+        {"redo", {backspace, undo, undo, redo}, "Plans"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleTextField field;
+        field.setAttributedValue(AttributedString(QStringLiteral("Plan")));
+        field.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&field, QStringLiteral("s"));
+        for (const QKeySequence& key : c.keys)
+            QTest::keySequence(&field, key);
+        ASSERT_EQ(field.toPlainText(), QString::fromUtf8(c.shown));
+        field.moveCursor(QTextCursor::Start); // away from the "s", so no typing run goes on
+        QTest::keyClicks(&field, QStringLiteral("!"));
+        QTest::keySequence(&field, undo);
+        EXPECT_EQ(field.toPlainText(), QString::fromUtf8(c.shown));
+    }
+}
+
 // Return, Enter, Tab and Shift+Tab end the edit and hand the keyboard on,
 // putting nothing into the name.
 TEST(TitleTextField, KeysThatEndTheEditHandTheKeyboardOn)

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -58,6 +59,25 @@ QByteArray fileBytes(const QString& path)
 class RecordStoreTest : public ::testing::Test {
 protected:
     QString path(const QString& name = QStringLiteral("Notes.sqlite")) const { return m_directory.filePath(name); }
+
+    // A process killed in the middle of a write transaction on the store at
+    // `store`, after SQLite had to write changed pages into the file itself,
+    // leaves a hot journal beside it.
+    static void killDuringWrite(const QString& store)
+    {
+        ChildProcess child([store] {
+            SqliteDatabase database(store, SqliteDatabase::Mode::ReadWrite);
+            database.execute(QStringLiteral("PRAGMA cache_size = 2")); // forces pages out before the commit
+            SqliteTransaction transaction(database);
+            database.execute(QStringLiteral("UPDATE NoteRecord SET payload = randomblob(3000)"));
+            database.execute(QStringLiteral("DELETE FROM NoteRecord WHERE rowid % 2 = 0"));
+            ::kill(::getpid(), SIGKILL);
+            return 0;
+        });
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.exitCode(), -1);
+        ASSERT_TRUE(QFile::exists(store + QStringLiteral("-journal")));
+    }
 
     QTemporaryDir m_directory;
 };
@@ -357,6 +377,39 @@ TEST_F(RecordStoreTest, LegacyStoreMigratesIntoANewFileKeepingEveryRecord)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Other.sqlite"))));
 }
 
+// The hot journal of a store that a file is moved or copied over belongs to
+// the old file: played back into the new one, it would bring back old pages.
+TEST_F(RecordStoreTest, AFileMovedOrCopiedOverAStoreDropsTheOldFilesJournal)
+{
+    const std::pair<const char*, std::function<void(const QString&, const QString&)>> ways[] = {
+        {"replace", [](const QString& from, const QString& to) { RecordStore::replace(from, to); }},
+        {"copy", [](const QString& from, const QString& to) { RecordStore::copy(from, to); }},
+        {"copyTo", [](const QString& from, const QString& to) { RecordStore(from).copyTo(to); }},
+    };
+    for (const auto& [name, moveOver] : ways) {
+        SCOPED_TRACE(name);
+        const QString source = path(QStringLiteral("Source.sqlite"));
+        std::map<QString, QByteArray> expected;
+        {
+            RecordStore store(path());
+            store.apply(generation(1, 60));
+            RecordStore fresh(source);
+            fresh.apply(generation(2, 5));
+            expected = contents(fresh);
+        }
+        killDuringWrite(path());
+
+        moveOver(source, path());
+        EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-journal")));
+        {
+            RecordStore store(path());
+            EXPECT_EQ(contents(store), expected);
+        }
+        RecordStore::destroy(path());
+        RecordStore::destroy(source);
+    }
+}
+
 TEST_F(RecordStoreTest, DestroyRemovesTheFileAndItsJournals)
 {
     { RecordStore store(path()); }
@@ -380,18 +433,7 @@ TEST_F(RecordStoreTest, KillBetweenStatementsLeavesTheCommittedData)
         store.apply(generation(1, 60));
         before = contents(store);
     }
-    ChildProcess child([this] {
-        SqliteDatabase database(path(), SqliteDatabase::Mode::ReadWrite);
-        database.execute(QStringLiteral("PRAGMA cache_size = 2")); // forces pages out before the commit
-        SqliteTransaction transaction(database);
-        database.execute(QStringLiteral("UPDATE NoteRecord SET payload = randomblob(3000)"));
-        database.execute(QStringLiteral("DELETE FROM NoteRecord WHERE rowid % 2 = 0"));
-        ::kill(::getpid(), SIGKILL);
-        return 0;
-    });
-    ASSERT_TRUE(child.started());
-    EXPECT_EQ(child.exitCode(), -1);
-    ASSERT_TRUE(QFile::exists(path() + QStringLiteral("-journal")));
+    killDuringWrite(path());
 
     EXPECT_EQ(RecordStore::modelOf(RecordStore::readMetadata(path())), StoreModel::Current);
     RecordStore store(path());

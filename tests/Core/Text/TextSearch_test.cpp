@@ -35,6 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{u"买牛奶和面包", u"牛奶", I, TextRange{1, 2}},
         MatchCase{u"abc", u"", I, std::nullopt},
         MatchCase{u"a  b", u"  ", I, TextRange{1, 2}},
+        // Both ends of the letters A to Z fold; their neighbours do not.
+        MatchCase{u"Apple", u"aPPLE", I, TextRange{0, 5}},
+        MatchCase{u"to ZIP", u"zip", I, TextRange{3, 3}},
+        MatchCase{u"zip", u"ZIP", I, TextRange{0, 3}},
+        MatchCase{u"@", u"`", I, std::nullopt},
+        MatchCase{u"[", u"{", I, std::nullopt},
         // Full case folding: one letter may fold to several.
         MatchCase{u"die straße", u"STRASSE", I, TextRange{4, 6}},
         MatchCase{u"DIE STRASSE", u"straße", I, TextRange{4, 7}},

@@ -109,6 +109,18 @@ protected:
         return panel;
     }
 
+    // A panel showing a stored PDF of `pages` pages, two lines each, in a
+    // view 600 wide and 500 high.
+    std::unique_ptr<AttachmentPanel> pdfPanel(int pages)
+    {
+        const Attachment attachment = storeFile(testing::twoLinePdf(pages), QStringLiteral("pdf"));
+        addNotesShowing(attachment);
+        std::unique_ptr<AttachmentPanel> panel = panelFor(attachment);
+        if (panel->pdfView() && panel->pdfDocument())
+            panel->pdfView()->resize(600, 500);
+        return panel;
+    }
+
     StoreDirectory data;
     std::unique_ptr<NoteStore> store = data.open();
     QStringList errors;
@@ -301,16 +313,64 @@ TEST_F(AttachmentPanelTest, ASelectionAcrossAPageBreakIsHighlightedOnBothPages)
     }
 }
 
+// A page already drawn is drawn again with its new highlight, not only once
+// something else makes it draw.
+TEST_F(AttachmentPanelTest, AHighlightShowsAtOnceOnAPageAlreadyDrawn)
+{
+    std::unique_ptr<AttachmentPanel> panel = pdfPanel(1);
+    PdfPageView* view = panel->pdfView();
+    ASSERT_TRUE(view && panel->pdfDocument());
+    QWidget* surface = view->widget();
+    const QRectF box = panel->pdfDocument()->words(0).front().box;
+    const QRect shown = QRectF(view->pageRect(0).topLeft() + box.topLeft() * view->scale(), box.size() * view->scale())
+                            .toAlignedRect();
+    const QPoint word = shown.center();
+    QTest::mousePress(surface, Qt::LeftButton, {}, word);
+    QTest::mouseMove(surface, word + QPoint(shown.width(), 0));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, word + QPoint(shown.width(), 0));
+    ASSERT_TRUE(view->currentSelection());
+    const QImage selected = surface->grab(shown).toImage();
+
+    panel->highlight();
+    EXPECT_NE(surface->grab(shown).toImage(), selected);
+}
+
+// Past the first page the selection ends on the first page, past the last
+// page on the last one, wherever the drag began.
+TEST_F(AttachmentPanelTest, ASelectionDraggedPastEitherEndEndsOnTheNearestPage)
+{
+    std::unique_ptr<AttachmentPanel> panel = pdfPanel(3);
+    PdfPageView* view = panel->pdfView();
+    ASSERT_TRUE(view && panel->pdfDocument());
+    QWidget* surface = view->widget();
+    const QRectF word = panel->pdfDocument()->words(1).front().box;
+    const QPoint start = (view->pageRect(1).topLeft() + word.center() * view->scale()).toPoint();
+    const int x = start.x();
+    const struct {
+        QPoint pointer;
+        int page;
+    } ends[] = {
+        {{x, int(view->pageRect(0).top()) - 30}, 0},
+        {{x, int(view->pageRect(2).bottom()) + 30}, 2},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.page);
+        QTest::mousePress(surface, Qt::LeftButton, {}, start);
+        QTest::mouseMove(surface, end.pointer);
+        ASSERT_TRUE(view->currentSelection());
+        EXPECT_EQ(view->currentSelection()->anchor, (annotation::WordPosition{1, 0}));
+        EXPECT_EQ(view->currentSelection()->focus.page, end.page);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, end.pointer);
+    }
+}
+
 // Dragged below the view, the selection scrolls the pages up under the
 // pointer and takes in what comes into view, until the button is released.
 TEST_F(AttachmentPanelTest, ASelectionDraggedPastTheBottomScrollsUntilReleased)
 {
-    const Attachment attachment = storeFile(testing::twoLinePdf(3), QStringLiteral("pdf"));
-    addNotesShowing(attachment);
-    std::unique_ptr<AttachmentPanel> panel = panelFor(attachment);
+    std::unique_ptr<AttachmentPanel> panel = pdfPanel(3);
     PdfPageView* view = panel->pdfView();
     ASSERT_TRUE(view && panel->pdfDocument());
-    view->resize(600, 500);
     QScrollBar* bar = view->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
     QWidget* surface = view->widget();

@@ -110,6 +110,26 @@ TEST_F(PanelFixture, RepeatControlsEditTheRuleAndTheTexts)
     EXPECT_EQ(panel->draft().frequency, RepeatRule::Frequency::Monthly);
 }
 
+// Sunday is 1 and Saturday 7: both ends toggle on and off again, the numbers
+// beside them change nothing.
+TEST_F(PanelFixture, EachWeekdayFromFirstToSeventhTogglesAndNoOtherNumberDoes)
+{
+    auto panel = open();
+    panel->changeFrequency(2);
+    const std::set<qint64> initial = panel->draft().weekdays;
+    for (const int day : {1, 7}) {
+        SCOPED_TRACE(day);
+        panel->changeWeekday(day);
+        EXPECT_NE(panel->draft().weekdays.count(day), initial.count(day));
+        panel->changeWeekday(day);
+        EXPECT_EQ(panel->draft().weekdays, initial);
+    }
+    for (const int outside : {0, 8}) {
+        panel->changeWeekday(outside);
+        EXPECT_EQ(panel->draft().weekdays, initial) << outside;
+    }
+}
+
 TEST_F(PanelFixture, APastMomentShowsAsOverdueAndCannotBeSaved)
 {
     auto panel = open();
