@@ -44,6 +44,7 @@ class NoteStore;
 class ScrollOverflowHint;
 class OverlayScroller;
 class FindReplaceBar;
+class TextReplacements;
 class DisplayAppearance;
 class EditorAnimations;
 
@@ -376,6 +377,10 @@ public:
     std::optional<AttributedString> replaceText(int position, const QString& expected,
                                                 const AttributedString& replacement, bool keepSelection = false,
                                                 int caretBeforeEnd = 0);
+    // Swaps what each of `replacements` shows for what it would show
+    // instead, in one edit; the caret ends after the last of them. False,
+    // nothing changed, when the text no longer shows one of them.
+    bool swapReplacements(TextReplacements& replacements);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
