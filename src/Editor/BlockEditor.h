@@ -388,6 +388,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Swaps `replacements` found at `starts` in one edit that records no
+    // undo step of its own.
+    void swapInText(TextReplacements& replacements, const std::vector<int>& starts, QTextCursor& cursor);
     bool stepHistory(void (QUndoStack::*step)());
     void onContentsChange(int position, int removed, int added);
     std::optional<Block> findBlock(const QUuid& id) const;
@@ -518,6 +521,9 @@ private:
     double m_attachmentWidth = 0; // the width the attachment images were last fitted to
     bool m_updatingScrollHint = false;
     bool m_applyingHistory = false;
+    // What the replacements being made change, and nothing else: the
+    // mirror reads only those characters again.
+    std::vector<editortext::ReplacedSpan> m_replacedSpans;
     bool m_charactersChanged = false;
     bool m_editedSinceWriteBack = false; // the text changed since the last render or write-back
     bool m_formatSuppressed = false;

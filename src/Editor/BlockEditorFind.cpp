@@ -117,9 +117,7 @@ int BlockEditor::replaceMatches(const std::vector<TextMatch>& matches, const QSt
     }
     TextReplacements made(std::move(replacements));
     m_textView->setExtraSelections({});
-    m_applyingHistory = true; // the step is the replacements, recorded whole below
-    made.swap(cursor, starts);
-    m_applyingHistory = false;
+    swapInText(made, starts, cursor); // the step is the replacements, recorded whole below
     m_history->beginMacro(actionName);
     m_history->push(new TextReplacementsCommand(this, std::move(made)));
     m_history->endMacro();
@@ -140,11 +138,18 @@ bool BlockEditor::swapReplacements(TextReplacements& replacements)
         || starts->back() + replacements.replacements().back().shown.size() > editordoc::textLength(*document()))
         return false;
     QTextCursor cursor(document());
-    m_applyingHistory = true;
-    replacements.swap(cursor, *starts);
-    m_applyingHistory = false;
+    swapInText(replacements, *starts, cursor);
     m_textView->setTextCursor(cursor);
     return true;
+}
+
+void BlockEditor::swapInText(TextReplacements& replacements, const std::vector<int>& starts, QTextCursor& cursor)
+{
+    m_replacedSpans = replacements.spansAfterSwap(starts);
+    m_applyingHistory = true;
+    replacements.swap(cursor, starts);
+    m_applyingHistory = false;
+    m_replacedSpans.clear();
 }
 
 } // namespace quorrin

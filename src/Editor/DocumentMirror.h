@@ -29,7 +29,10 @@ public:
     // position + removed) became `added` characters. Nothing when the report
     // does not fit the text as known (it is then read anew) or while
     // following is suspended.
-    std::optional<Edit> follow(int position, int removed, int added);
+    // `replaced`, when given, are all that the edit changed (in text order):
+    // only they are read, the characters between them are the ones known.
+    std::optional<Edit> follow(int position, int removed, int added,
+                               const std::vector<editortext::ReplacedSpan>& replaced = {});
 
     // The document is about to be replaced whole: its reports are ignored
     // until the next reread().
@@ -93,6 +96,8 @@ private:
         bool readWhole = false;
     };
     void markDirty(int position, int removed, int added);
+    std::optional<AttributedString> readReplaced(int position, int removed, int added,
+                                                 const std::vector<editortext::ReplacedSpan>& replaced) const;
     void readAllParagraphs();
     bool refreshSpan(const Dirty& dirty);
 

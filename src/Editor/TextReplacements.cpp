@@ -79,6 +79,23 @@ std::optional<std::vector<int>> TextReplacements::locate(QStringView text) const
     return starts;
 }
 
+std::vector<editortext::ReplacedSpan> TextReplacements::spansAfterSwap(const std::vector<int>& starts) const
+{
+    std::vector<editortext::ReplacedSpan> spans;
+    spans.reserve(starts.size());
+    int shift = 0;
+    for (std::size_t i = 0; i < starts.size() && i < m_replacements.size(); ++i) {
+        const Replacement& replacement = m_replacements[i];
+        int length = 0;
+        for (const Piece& piece : replacement.instead)
+            length += int(piece.text.size());
+        const int was = int(replacement.shown.size());
+        spans.push_back({starts[i] + shift, length, was});
+        shift += length - was;
+    }
+    return spans;
+}
+
 void TextReplacements::swap(QTextCursor& cursor, const std::vector<int>& starts)
 {
     if (starts.size() != m_replacements.size() || m_replacements.empty())

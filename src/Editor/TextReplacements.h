@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Editor/EditorText.h"
+
 #include <QString>
 #include <QStringView>
 #include <QTextCharFormat>
@@ -41,6 +43,10 @@ public:
     // placeholders included), or nothing when the text no longer shows one
     // of them there.
     std::optional<std::vector<int>> locate(QStringView text) const;
+
+    // Where each stretch will stand once swapped, from where `locate` found
+    // them: what the text will hold in place of what.
+    std::vector<editortext::ReplacedSpan> spansAfterSwap(const std::vector<int>& starts) const;
 
     // Puts every stretch's `instead` in place of what it shows, last first,
     // in one edit of the cursor's document, where `locate` found them; what

@@ -27,6 +27,7 @@ TextAttributes marked(const QString& id)
 struct Mirrored {
     QTextDocument document;
     DocumentMirror mirror{document};
+    std::vector<editortext::ReplacedSpan> replaced; // what the next edit changes, when known
 
     Mirrored()
     {
@@ -39,7 +40,7 @@ struct Mirrored {
         textdoc::setContents(document, text);
         mirror.reread();
         QObject::connect(&document, &QTextDocument::contentsChange, &document,
-                         [this](int position, int removed, int added) { mirror.follow(position, removed, added); });
+                         [this](int position, int removed, int added) { mirror.follow(position, removed, added, replaced); });
         mirror.refreshParagraphs();
     }
 
@@ -130,6 +131,40 @@ TEST(DocumentMirror, FollowsEveryEditLikeAFullReading)
         ASSERT_EQ(t.mirror.paragraphs(), t.fullReading());
         EXPECT_EQ(t.mirror.text(), textdoc::contents(t.document));
         ASSERT_EQ(t.mirror.memos().size(), t.mirror.paragraphs().size());
+    }
+}
+
+// An edit that says which spans it replaced has only those read; spans that
+// do not fit the report have the whole of it read.
+TEST(DocumentMirror, FollowsAnEditOfKnownSpans)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setProperty(textdoc::BlockID, QStringLiteral("two"));
+    struct Case {
+        const char* name;
+        std::vector<editortext::ReplacedSpan> spans;
+    };
+    // "one\ntwo two\nthree\nfour": "ne" becomes "N", the second "two" a bold
+    // "2222", "four" stays.
+    const Case cases[] = {
+        {"the spans", {{1, 1, 2}, {7, 4, 3}}},
+        {"a span past the report", {{1, 1, 2}, {7, 40, 3}}},
+        {"spans that do not add up", {{1, 1, 2}, {8, 4, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mirrored t;
+        QTextCursor cursor(&t.document);
+        t.replaced = c.spans;
+        cursor.beginEditBlock();
+        t.selecting(8, 11).insertText(QStringLiteral("2222"), bold);
+        t.selecting(1, 3).insertText(QStringLiteral("N"));
+        cursor.endEditBlock();
+        t.replaced.clear();
+        EXPECT_EQ(t.mirror.text(), textdoc::contents(t.document));
+        t.mirror.refreshParagraphs();
+        EXPECT_EQ(t.mirror.paragraphs(), t.fullReading());
     }
 }
 
