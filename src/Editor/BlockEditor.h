@@ -390,7 +390,8 @@ protected:
 private:
     // Swaps `replacements` found at `starts` in one edit that records no
     // undo step of its own.
-    void swapInText(TextReplacements& replacements, const std::vector<int>& starts, QTextCursor& cursor);
+    void swapInText(TextReplacements& replacements, const std::vector<int>& starts, QTextCursor& cursor,
+                    bool formatsKept);
     bool stepHistory(void (QUndoStack::*step)());
     void onContentsChange(int position, int removed, int added);
     std::optional<Block> findBlock(const QUuid& id) const;
@@ -524,6 +525,9 @@ private:
     // What the replacements being made change, and nothing else: the
     // mirror reads only those characters again.
     std::vector<editortext::ReplacedSpan> m_replacedSpans;
+    // Whether they take the formats the text has there now (an undo puts
+    // back formats of its time): the paragraphs then keep their layout.
+    bool m_replacingInFormats = false;
     bool m_charactersChanged = false;
     bool m_editedSinceWriteBack = false; // the text changed since the last render or write-back
     bool m_formatSuppressed = false;

@@ -117,7 +117,7 @@ int BlockEditor::replaceMatches(const std::vector<TextMatch>& matches, const QSt
     }
     TextReplacements made(std::move(replacements));
     m_textView->setExtraSelections({});
-    swapInText(made, starts, cursor); // the step is the replacements, recorded whole below
+    swapInText(made, starts, cursor, true); // the step is the replacements, recorded whole below
     m_history->beginMacro(actionName);
     m_history->push(new TextReplacementsCommand(this, std::move(made)));
     m_history->endMacro();
@@ -138,17 +138,20 @@ bool BlockEditor::swapReplacements(TextReplacements& replacements)
         || starts->back() + replacements.replacements().back().shown.size() > editordoc::textLength(*document()))
         return false;
     QTextCursor cursor(document());
-    swapInText(replacements, *starts, cursor);
+    swapInText(replacements, *starts, cursor, false);
     m_textView->setTextCursor(cursor);
     return true;
 }
 
-void BlockEditor::swapInText(TextReplacements& replacements, const std::vector<int>& starts, QTextCursor& cursor)
+void BlockEditor::swapInText(TextReplacements& replacements, const std::vector<int>& starts, QTextCursor& cursor,
+                             bool formatsKept)
 {
     m_replacedSpans = replacements.spansAfterSwap(starts);
+    m_replacingInFormats = formatsKept;
     m_applyingHistory = true;
     replacements.swap(cursor, starts);
     m_applyingHistory = false;
+    m_replacingInFormats = false;
     m_replacedSpans.clear();
 }
 

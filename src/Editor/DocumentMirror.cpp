@@ -18,13 +18,16 @@ DocumentMirror::DocumentMirror(const QTextDocument& document)
 }
 
 std::optional<DocumentMirror::Edit> DocumentMirror::follow(int position, int removed, int added,
-                                                           const std::vector<editortext::ReplacedSpan>& replaced)
+                                                           const std::vector<editortext::ReplacedSpan>& replaced,
+                                                           bool formatsKept)
 {
     if (m_ownMarks && removed != added)
         m_ownMarksMissed = true; // more than marks: `mark` reads everything anew
     if (m_suspended || m_ownMarks) {
-        if (m_dirty)
+        if (m_dirty) {
             m_dirty->readWhole = false; // changed since, by a report not followed
+            m_dirty->formatsKept = false;
+        }
         return std::nullopt;
     }
     const int length = editordoc::textLength(m_document);
@@ -43,11 +46,14 @@ std::optional<DocumentMirror::Edit> DocumentMirror::follow(int position, int rem
     std::optional<AttributedString> after;
     if (!replaced.empty())
         after = readReplaced(position, removed, added, replaced);
+    const bool layoutKept = formatsKept && after.has_value() && (!m_dirty || m_dirty->formatsKept);
     if (!after)
         after = textdoc::read(m_document, position, added);
     Edit edit{m_text.substring(position, removed), std::move(*after)};
     m_text.replace(position, removed, edit.after);
     markDirty(position, removed, added);
+    if (m_dirty)
+        m_dirty->formatsKept = layoutKept;
     return edit;
 }
 
@@ -341,8 +347,11 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
     const auto replaced = std::size_t(last - first + 1);
     const std::size_t kept = std::min(replaced, fresh.size());
     const auto at = std::size_t(first);
+    const bool layoutKept = dirty.formatsKept && fresh.size() == replaced;
     for (std::size_t i = 0; i < kept; ++i) {
         m_paragraphs[at + i] = std::move(fresh[i]);
+        if (layoutKept)
+            freshMemos[i].layout = m_memos[at + i].layout;
         m_memos[at + i] = std::move(freshMemos[i]);
     }
     if (fresh.size() > replaced) {

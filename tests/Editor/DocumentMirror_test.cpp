@@ -28,6 +28,7 @@ struct Mirrored {
     QTextDocument document;
     DocumentMirror mirror{document};
     std::vector<editortext::ReplacedSpan> replaced; // what the next edit changes, when known
+    bool formatsKept = false;
 
     Mirrored()
     {
@@ -40,7 +41,7 @@ struct Mirrored {
         textdoc::setContents(document, text);
         mirror.reread();
         QObject::connect(&document, &QTextDocument::contentsChange, &document,
-                         [this](int position, int removed, int added) { mirror.follow(position, removed, added, replaced); });
+                         [this](int position, int removed, int added) { mirror.follow(position, removed, added, replaced, formatsKept); });
         mirror.refreshParagraphs();
     }
 
@@ -165,6 +166,51 @@ TEST(DocumentMirror, FollowsAnEditOfKnownSpans)
         EXPECT_EQ(t.mirror.text(), textdoc::contents(t.document));
         t.mirror.refreshParagraphs();
         EXPECT_EQ(t.mirror.paragraphs(), t.fullReading());
+    }
+}
+
+// Characters replaced within their lines in the formats there leave the
+// paragraphs' layout as it was; any other edit before the next refresh, or
+// formats of another time, has them laid out again.
+TEST(DocumentMirror, KeepsTheLayoutOfLinesReplacedInTheirOwnFormats)
+{
+    struct Case {
+        const char* name;
+        bool formatsKept;
+        bool typedBefore;
+        bool typedAfter;
+        bool layoutKept;
+    };
+    for (const Case& c : {Case{"in the formats there", true, false, false, true},
+                          Case{"in other formats", false, false, false, false},
+                          Case{"typed into before", true, true, false, false},
+                          Case{"typed into after", true, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Mirrored t;
+        editortext::ParagraphLayoutKey key;
+        key.endsRun = true;
+        for (DocumentMirror::Memo& memo : t.mirror.memos())
+            memo.layout = key;
+        if (c.typedBefore) {
+            t.selecting(5, 5).insertText(QStringLiteral("x"));
+            t.selecting(5, 6).removeSelectedText();
+        }
+        t.replaced = {{1, 1, 2}, {7, 1, 3}};
+        t.formatsKept = c.formatsKept;
+        QTextCursor cursor(&t.document);
+        cursor.beginEditBlock();
+        t.selecting(8, 11).insertText(QStringLiteral("2"));
+        t.selecting(1, 3).insertText(QStringLiteral("N"));
+        cursor.endEditBlock();
+        t.replaced.clear();
+        t.formatsKept = false;
+        if (c.typedAfter)
+            t.selecting(4, 4).insertText(QStringLiteral("x"));
+        t.mirror.refreshParagraphs();
+        ASSERT_EQ(t.mirror.paragraphs(), t.fullReading());
+        EXPECT_EQ(t.mirror.memos()[0].layout == key, c.layoutKept);
+        EXPECT_EQ(t.mirror.memos()[1].layout == key, c.layoutKept);
+        EXPECT_EQ(t.mirror.memos()[3].layout, key); // untouched
     }
 }
 
