@@ -44,6 +44,7 @@ class NoteStore;
 class ScrollOverflowHint;
 class OverlayScroller;
 class FindReplaceBar;
+class TextReplacements;
 class DisplayAppearance;
 class EditorAnimations;
 
@@ -376,6 +377,10 @@ public:
     std::optional<AttributedString> replaceText(int position, const QString& expected,
                                                 const AttributedString& replacement, bool keepSelection = false,
                                                 int caretBeforeEnd = 0);
+    // Swaps what each of `replacements` shows for what it would show
+    // instead, in one edit; the caret ends after the last of them. False,
+    // nothing changed, when the text no longer shows one of them.
+    bool swapReplacements(TextReplacements& replacements);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -383,6 +388,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Swaps `replacements` found at `starts` in one edit that records no
+    // undo step of its own.
+    void swapInText(TextReplacements& replacements, const std::vector<int>& starts, QTextCursor& cursor,
+                    bool formatsKept);
     bool stepHistory(void (QUndoStack::*step)());
     void onContentsChange(int position, int removed, int added);
     std::optional<Block> findBlock(const QUuid& id) const;
@@ -513,6 +522,12 @@ private:
     double m_attachmentWidth = 0; // the width the attachment images were last fitted to
     bool m_updatingScrollHint = false;
     bool m_applyingHistory = false;
+    // What the replacements being made change, and nothing else: the
+    // mirror reads only those characters again.
+    std::vector<editortext::ReplacedSpan> m_replacedSpans;
+    // Whether they take the formats the text has there now (an undo puts
+    // back formats of its time): the paragraphs then keep their layout.
+    bool m_replacingInFormats = false;
     bool m_charactersChanged = false;
     bool m_editedSinceWriteBack = false; // the text changed since the last render or write-back
     bool m_formatSuppressed = false;

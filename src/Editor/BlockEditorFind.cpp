@@ -1,9 +1,12 @@
 // Find and replace over the note's shown text.
 #include "Editor/BlockEditor.h"
 #include "Editor/BlockTextView.h"
+#include "Editor/DocumentMirror.h"
 #include "Editor/EditorDocument.h"
+#include "Editor/EditorHistory.h"
 #include "Editor/FindReplaceBar.h"
 #include "Editor/TextDocumentConversion.h"
+#include "Editor/TextReplacements.h"
 #include "Platform/SystemAppearance.h"
 #include "Platform/TextStyleConversion.h"
 
@@ -92,25 +95,64 @@ int BlockEditor::replaceMatches(const std::vector<TextMatch>& matches, const QSt
         return 0;
     // One undo step for all of them, and one change of the text: the text is
     // laid out, read back and searched again once, not once a replacement.
-    // Each replacement stays within its line; the last one first, so the
-    // positions of the others hold.
+    // Each replacement takes the format of the match's first character.
     // The highlights are cursors the document moves along on every
     // insertion: they go first, and the bar marks the new matches after.
-    m_textView->setExtraSelections({});
-    m_history->beginMacro(actionName);
+    std::vector<TextReplacements::Replacement> replacements;
+    std::vector<int> starts;
+    replacements.reserve(changing.size());
+    starts.reserve(changing.size());
     QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (auto match = changing.rbegin(); match != changing.rend(); ++match) {
-        cursor.setPosition(match->start + 1); // the format of the match's first character
-        const QTextCharFormat format = cursor.charFormat();
-        cursor.setPosition(match->start);
-        cursor.setPosition(match->end(), QTextCursor::KeepAnchor);
-        cursor.insertText(replacement, format);
+    int at = 0;
+    int placeholders = 0; // before `at`, which stored positions leave out
+    for (const TextMatch& match : changing) {
+        for (; at < match.start; ++at)
+            placeholders += text[at] == editortext::zeroWidthSpace ? 1 : 0;
+        cursor.setPosition(match.start + 1);
+        std::vector<TextReplacements::Piece> instead;
+        if (!replacement.isEmpty())
+            instead.push_back({replacement, cursor.charFormat()});
+        replacements.push_back({match.start - placeholders, text.mid(match.start, match.length), std::move(instead)});
+        starts.push_back(match.start);
     }
-    cursor.endEditBlock();
+    TextReplacements made(std::move(replacements));
+    m_textView->setExtraSelections({});
+    swapInText(made, starts, cursor, true); // the step is the replacements, recorded whole below
+    m_history->beginMacro(actionName);
+    m_history->push(new TextReplacementsCommand(this, std::move(made)));
     m_history->endMacro();
     flush();
     return int(changing.size());
+}
+
+bool BlockEditor::swapReplacements(TextReplacements& replacements)
+{
+    if (hasMarkedText()) {
+        QApplication::beep();
+        return false;
+    }
+    if (m_rendering)
+        return false;
+    const std::optional<std::vector<int>> starts = replacements.locate(m_mirror->text().string());
+    if (!starts || starts->empty()
+        || starts->back() + replacements.replacements().back().shown.size() > editordoc::textLength(*document()))
+        return false;
+    QTextCursor cursor(document());
+    swapInText(replacements, *starts, cursor, false);
+    m_textView->setTextCursor(cursor);
+    return true;
+}
+
+void BlockEditor::swapInText(TextReplacements& replacements, const std::vector<int>& starts, QTextCursor& cursor,
+                             bool formatsKept)
+{
+    m_replacedSpans = replacements.spansAfterSwap(starts);
+    m_replacingInFormats = formatsKept;
+    m_applyingHistory = true;
+    replacements.swap(cursor, starts);
+    m_applyingHistory = false;
+    m_replacingInFormats = false;
+    m_replacedSpans.clear();
 }
 
 } // namespace quorrin

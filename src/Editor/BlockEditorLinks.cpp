@@ -17,6 +17,86 @@
 
 namespace quorrin {
 
+namespace {
+
+// A stretch of a line whose link changes: its characters take `format`.
+struct LinkChange {
+    int start;
+    int end;
+    QTextCharFormat format;
+};
+
+// What makes the links of a line follow its addresses: links given to other
+// words stay; links made from an address follow the address as it is edited.
+std::vector<LinkChange> linkChangesIn(const QTextBlock& block)
+{
+    // The fragments are taken once: asking a fragment for its position or
+    // length goes back into the document's tree.
+    struct Fragment {
+        int offset;
+        int length;
+        QTextCharFormat format;
+        QString url;
+    };
+    std::vector<Fragment> fragments;
+    bool linked = false;
+    int offset = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        QTextCharFormat format = fragment.charFormat();
+        QString url = format.stringProperty(textdoc::Link);
+        linked = linked || !url.isEmpty();
+        const int fragmentLength = fragment.length();
+        fragments.push_back({offset, fragmentLength, std::move(format), std::move(url)});
+        offset += fragmentLength;
+    }
+    const QString text = block.text();
+    const std::vector<DetectedLink> detected = links::detect(text);
+    // A line with no link and no address has nothing to change.
+    if (!linked && detected.empty())
+        return {};
+    const auto size = std::size_t(text.size());
+    std::vector<QString> current(size);
+    for (const Fragment& fragment : fragments) {
+        const auto from = current.begin() + fragment.offset;
+        std::fill(from, from + fragment.length, fragment.url);
+    }
+    std::vector<QString> wanted(size);
+    for (std::size_t i = 0; i < size;) {
+        std::size_t j = i + 1;
+        while (j < size && current[j] == current[i])
+            ++j;
+        if (!current[i].isEmpty() && !links::isAutomatic(current[i], QStringView(text).mid(qsizetype(i), qsizetype(j - i))))
+            std::fill(wanted.begin() + i, wanted.begin() + j, current[i]);
+        i = j;
+    }
+    for (const DetectedLink& link : detected)
+        std::fill(wanted.begin() + link.start, wanted.begin() + link.start + link.length, link.url);
+    // Fragments first, then the changes: changing formats splits fragments.
+    std::vector<LinkChange> changes;
+    const int position = block.position();
+    for (const Fragment& fragment : fragments) {
+        for (int i = 0; i < fragment.length;) {
+            const QString& url = wanted[std::size_t(fragment.offset + i)];
+            int j = i + 1;
+            while (j < fragment.length && wanted[std::size_t(fragment.offset + j)] == url)
+                ++j;
+            if (url != current[std::size_t(fragment.offset + i)]) {
+                QTextCharFormat next = fragment.format;
+                if (url.isEmpty())
+                    next.clearProperty(textdoc::Link);
+                else
+                    next.setProperty(textdoc::Link, url);
+                changes.push_back({position + fragment.offset + i, position + fragment.offset + j, next});
+            }
+            i = j;
+        }
+    }
+    return changes;
+}
+
+} // namespace
+
 void BlockEditor::noteLinkScan(int from, int to)
 {
     if (m_markingLinks || m_rendering)
@@ -37,56 +117,7 @@ bool BlockEditor::markLinks(int from, int to)
     QTextCursor cursor(&doc);
     const QTextBlock last = doc.findBlock(to);
     for (QTextBlock block = doc.findBlock(from); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        const auto size = std::size_t(text.size());
-        std::vector<QString> current(size);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QString url = fragment.charFormat().stringProperty(textdoc::Link);
-            const auto offset = std::size_t(fragment.position() - block.position());
-            std::fill(current.begin() + offset, current.begin() + offset + std::size_t(fragment.length()), url);
-        }
-        // Links given to other words stay; links made from an address
-        // follow the address as it is edited.
-        std::vector<QString> wanted(size);
-        for (std::size_t i = 0; i < size;) {
-            std::size_t j = i + 1;
-            while (j < size && current[j] == current[i])
-                ++j;
-            if (!current[i].isEmpty() && !links::isAutomatic(current[i], QStringView(text).mid(qsizetype(i), qsizetype(j - i))))
-                std::fill(wanted.begin() + i, wanted.begin() + j, current[i]);
-            i = j;
-        }
-        for (const DetectedLink& link : links::detect(text))
-            std::fill(wanted.begin() + link.start, wanted.begin() + link.start + link.length, link.url);
-        // Fragments first, then the changes: changing formats splits fragments.
-        struct Change {
-            int start;
-            int end;
-            QTextCharFormat format;
-        };
-        std::vector<Change> changes;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const int offset = fragment.position() - block.position();
-            for (int i = 0; i < fragment.length();) {
-                const QString& url = wanted[std::size_t(offset + i)];
-                int j = i + 1;
-                while (j < fragment.length() && wanted[std::size_t(offset + j)] == url)
-                    ++j;
-                if (url != current[std::size_t(offset + i)]) {
-                    QTextCharFormat next = format;
-                    if (url.isEmpty())
-                        next.clearProperty(textdoc::Link);
-                    else
-                        next.setProperty(textdoc::Link, url);
-                    changes.push_back({fragment.position() + i, fragment.position() + j, next});
-                }
-                i = j;
-            }
-        }
-        for (const Change& change : changes) {
+        for (const LinkChange& change : linkChangesIn(block)) {
             cursor.setPosition(change.start);
             cursor.setPosition(change.end, QTextCursor::KeepAnchor);
             cursor.setCharFormat(change.format);

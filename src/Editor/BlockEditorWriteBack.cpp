@@ -323,7 +323,7 @@ void BlockEditor::afterWrite()
 void BlockEditor::onContentsChange(int position, int removed, int added)
 {
     // The mirror follows every change, the write-back's own marks and layout too.
-    const std::optional<DocumentMirror::Edit> edit = m_mirror->follow(position, removed, added);
+    const std::optional<DocumentMirror::Edit> edit = m_mirror->follow(position, removed, added, m_replacedSpans, m_replacingInFormats);
     if (!m_rendering)
         m_editedSinceWriteBack = true;
     if (m_rendering || !edit)

@@ -17,13 +17,17 @@ DocumentMirror::DocumentMirror(const QTextDocument& document)
 {
 }
 
-std::optional<DocumentMirror::Edit> DocumentMirror::follow(int position, int removed, int added)
+std::optional<DocumentMirror::Edit> DocumentMirror::follow(int position, int removed, int added,
+                                                           const std::vector<editortext::ReplacedSpan>& replaced,
+                                                           bool formatsKept)
 {
     if (m_ownMarks && removed != added)
         m_ownMarksMissed = true; // more than marks: `mark` reads everything anew
     if (m_suspended || m_ownMarks) {
-        if (m_dirty)
+        if (m_dirty) {
             m_dirty->readWhole = false; // changed since, by a report not followed
+            m_dirty->formatsKept = false;
+        }
         return std::nullopt;
     }
     const int length = editordoc::textLength(m_document);
@@ -39,9 +43,17 @@ std::optional<DocumentMirror::Edit> DocumentMirror::follow(int position, int rem
         m_dirty.reset();
         return std::nullopt;
     }
-    Edit edit{m_text.substring(position, removed), textdoc::read(m_document, position, added)};
+    std::optional<AttributedString> after;
+    if (!replaced.empty())
+        after = readReplaced(position, removed, added, replaced);
+    const bool layoutKept = formatsKept && after.has_value() && (!m_dirty || m_dirty->formatsKept);
+    if (!after)
+        after = textdoc::read(m_document, position, added);
+    Edit edit{m_text.substring(position, removed), std::move(*after)};
     m_text.replace(position, removed, edit.after);
     markDirty(position, removed, added);
+    if (m_dirty)
+        m_dirty->formatsKept = layoutKept;
     return edit;
 }
 
@@ -88,6 +100,34 @@ void takeMark(editortext::ParagraphReading& paragraph, const editortext::WriteBa
 }
 
 } // namespace
+
+// The characters [position, position + added) of the document, which were
+// [position, position + removed) of the text known before an edit that
+// changed `replaced` alone. Nothing when the spans do not fit the report.
+std::optional<AttributedString> DocumentMirror::readReplaced(int position, int removed, int added,
+                                                             const std::vector<editortext::ReplacedSpan>& replaced) const
+{
+    AttributedString after;
+    textdoc::FormatCache formats;
+    int copied = position; // of the text before the edit
+    int shift = 0;         // where the document's characters stand from where they stood
+    for (const editortext::ReplacedSpan& span : replaced) {
+        const int was = span.start - shift;
+        if (span.start < position || was < copied || span.length < 0 || span.was < 0
+            || span.start + span.length > position + added)
+            return std::nullopt;
+        appendSpan(m_text, copied, was, nullptr, after);
+        after.append(textdoc::read(m_document, span.start, span.length, formats));
+        copied = was + span.was;
+        shift += span.length - span.was;
+    }
+    if (copied > position + removed)
+        return std::nullopt;
+    appendSpan(m_text, copied, position + removed, nullptr, after);
+    if (after.length() != added)
+        return std::nullopt;
+    return after;
+}
 
 DocumentMirror::OwnMarks::OwnMarks(DocumentMirror& mirror)
     : m_mirror(mirror)
@@ -307,8 +347,11 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
     const auto replaced = std::size_t(last - first + 1);
     const std::size_t kept = std::min(replaced, fresh.size());
     const auto at = std::size_t(first);
+    const bool layoutKept = dirty.formatsKept && fresh.size() == replaced;
     for (std::size_t i = 0; i < kept; ++i) {
         m_paragraphs[at + i] = std::move(fresh[i]);
+        if (layoutKept)
+            freshMemos[i].layout = m_memos[at + i].layout;
         m_memos[at + i] = std::move(freshMemos[i]);
     }
     if (fresh.size() > replaced) {

@@ -29,7 +29,12 @@ public:
     // position + removed) became `added` characters. Nothing when the report
     // does not fit the text as known (it is then read anew) or while
     // following is suspended.
-    std::optional<Edit> follow(int position, int removed, int added);
+    // `replaced`, when given, are all that the edit changed (in text order):
+    // only they are read, the characters between them are the ones known.
+    // With `formatsKept`, each took the formats the characters there had,
+    // within its line: the paragraphs keep their layout.
+    std::optional<Edit> follow(int position, int removed, int added,
+                               const std::vector<editortext::ReplacedSpan>& replaced = {}, bool formatsKept = false);
 
     // The document is about to be replaced whole: its reports are ignored
     // until the next reread().
@@ -91,8 +96,14 @@ private:
         // only change since the last refresh: only the text around it is
         // read again then.
         bool readWhole = false;
+        // Whether every edit since the last refresh replaced characters
+        // within their lines in the formats there were: the paragraphs keep
+        // their layout.
+        bool formatsKept = false;
     };
     void markDirty(int position, int removed, int added);
+    std::optional<AttributedString> readReplaced(int position, int removed, int added,
+                                                 const std::vector<editortext::ReplacedSpan>& replaced) const;
     void readAllParagraphs();
     bool refreshSpan(const Dirty& dirty);
 

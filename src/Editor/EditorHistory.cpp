@@ -72,6 +72,32 @@ bool TextEditCommand::mergeWith(const QUndoCommand* other)
     return next->m_editor == m_editor && mergeTyping(m_edit, next->m_edit);
 }
 
+TextReplacementsCommand::TextReplacementsCommand(BlockEditor* editor, TextReplacements replacements)
+    : m_editor(editor)
+    , m_replacements(std::move(replacements))
+{
+}
+
+void TextReplacementsCommand::undo()
+{
+    swap();
+}
+
+void TextReplacementsCommand::redo()
+{
+    if (m_applied) {
+        m_applied = false;
+        return;
+    }
+    swap();
+}
+
+void TextReplacementsCommand::swap()
+{
+    if (!m_editor || !m_editor->swapReplacements(m_replacements))
+        setObsolete(true);
+}
+
 TextFormatCommand::TextFormatCommand(BlockEditor* editor, int position, AttributedString before,
                                      AttributedString after, const QString& actionName)
     : QUndoCommand(actionName)

@@ -3,6 +3,7 @@
 #include "Domain/Note.h"
 #include "Core/Text/AttributedString.h"
 #include "Editor/TextEdit.h"
+#include "Editor/TextReplacements.h"
 
 #include <QPointer>
 #include <QUndoCommand>
@@ -49,6 +50,24 @@ private:
     QPointer<BlockEditor> m_editor;
     TextEdit m_edit;
     bool m_applied = true;
+};
+
+// Many stretches of the text replaced in one edit (a replace-all). Undo and
+// redo swap them back and forth, each only while the text still shows what
+// the other direction left there.
+class TextReplacementsCommand final : public QUndoCommand {
+public:
+    TextReplacementsCommand(BlockEditor* editor, TextReplacements replacements);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    void swap();
+
+    QPointer<BlockEditor> m_editor;
+    TextReplacements m_replacements;
+    bool m_applied = true; // the replacements were made before the command was recorded
 };
 
 // One formatting of a selection: the characters at `position` were `before`

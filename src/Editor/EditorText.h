@@ -228,6 +228,14 @@ struct TextSpan {
     int start = 0;
     int end = 0;
 };
+// The characters [start, start + length) of a text, which took the place of
+// `was` characters.
+struct ReplacedSpan {
+    int start = 0;
+    int length = 0;
+    int was = 0;
+    friend bool operator==(const ReplacedSpan&, const ReplacedSpan&) = default;
+};
 std::optional<TextSpan> storedSpan(QStringView text, int position, QStringView expected);
 
 // The id of the run under a caret position: the first run holding it, or the

@@ -519,11 +519,16 @@ void setContents(QTextDocument& document, const AttributedString& text, const st
 
 AttributedString read(const QTextDocument& document, int start, int length)
 {
+    FormatCache cache;
+    return read(document, start, length, cache);
+}
+
+AttributedString read(const QTextDocument& document, int start, int length, FormatCache& cache)
+{
     const int total = document.characterCount() - 1;
     start = std::clamp(start, 0, total);
     const int end = std::clamp(start + std::max(length, 0), start, total);
     AttributedString text;
-    FormatCache cache;
     QTextBlock block = document.findBlock(start);
     for (int position = block.position(); block.isValid() && position < end; block = block.next()) {
         appendFragments(block, position, start, end, text, cache);

@@ -143,6 +143,9 @@ private:
 // The whole document, or the characters [start, start + length).
 AttributedString contents(const QTextDocument& document);
 AttributedString read(const QTextDocument& document, int start, int length);
+// The same, for one of many short reads of a document that does not change
+// meanwhile: the formats met are converted once for all of them.
+AttributedString read(const QTextDocument& document, int start, int length, FormatCache& cache);
 // One block's characters, followed by its separator when it has one and
 // withSeparator is set.
 AttributedString readBlock(const QTextBlock& block, bool withSeparator);

@@ -27,6 +27,8 @@ TextAttributes marked(const QString& id)
 struct Mirrored {
     QTextDocument document;
     DocumentMirror mirror{document};
+    std::vector<editortext::ReplacedSpan> replaced; // what the next edit changes, when known
+    bool formatsKept = false;
 
     Mirrored()
     {
@@ -39,7 +41,7 @@ struct Mirrored {
         textdoc::setContents(document, text);
         mirror.reread();
         QObject::connect(&document, &QTextDocument::contentsChange, &document,
-                         [this](int position, int removed, int added) { mirror.follow(position, removed, added); });
+                         [this](int position, int removed, int added) { mirror.follow(position, removed, added, replaced, formatsKept); });
         mirror.refreshParagraphs();
     }
 
@@ -130,6 +132,85 @@ TEST(DocumentMirror, FollowsEveryEditLikeAFullReading)
         ASSERT_EQ(t.mirror.paragraphs(), t.fullReading());
         EXPECT_EQ(t.mirror.text(), textdoc::contents(t.document));
         ASSERT_EQ(t.mirror.memos().size(), t.mirror.paragraphs().size());
+    }
+}
+
+// An edit that says which spans it replaced has only those read; spans that
+// do not fit the report have the whole of it read.
+TEST(DocumentMirror, FollowsAnEditOfKnownSpans)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setProperty(textdoc::BlockID, QStringLiteral("two"));
+    struct Case {
+        const char* name;
+        std::vector<editortext::ReplacedSpan> spans;
+    };
+    // "one\ntwo two\nthree\nfour": "ne" becomes "N", the second "two" a bold
+    // "2222", "four" stays.
+    const Case cases[] = {
+        {"the spans", {{1, 1, 2}, {7, 4, 3}}},
+        {"a span past the report", {{1, 1, 2}, {7, 40, 3}}},
+        {"spans that do not add up", {{1, 1, 2}, {8, 4, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mirrored t;
+        QTextCursor cursor(&t.document);
+        t.replaced = c.spans;
+        cursor.beginEditBlock();
+        t.selecting(8, 11).insertText(QStringLiteral("2222"), bold);
+        t.selecting(1, 3).insertText(QStringLiteral("N"));
+        cursor.endEditBlock();
+        t.replaced.clear();
+        EXPECT_EQ(t.mirror.text(), textdoc::contents(t.document));
+        t.mirror.refreshParagraphs();
+        EXPECT_EQ(t.mirror.paragraphs(), t.fullReading());
+    }
+}
+
+// Characters replaced within their lines in the formats there leave the
+// paragraphs' layout as it was; any other edit before the next refresh, or
+// formats of another time, has them laid out again.
+TEST(DocumentMirror, KeepsTheLayoutOfLinesReplacedInTheirOwnFormats)
+{
+    struct Case {
+        const char* name;
+        bool formatsKept;
+        bool typedBefore;
+        bool typedAfter;
+        bool layoutKept;
+    };
+    for (const Case& c : {Case{"in the formats there", true, false, false, true},
+                          Case{"in other formats", false, false, false, false},
+                          Case{"typed into before", true, true, false, false},
+                          Case{"typed into after", true, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Mirrored t;
+        editortext::ParagraphLayoutKey key;
+        key.endsRun = true;
+        for (DocumentMirror::Memo& memo : t.mirror.memos())
+            memo.layout = key;
+        if (c.typedBefore) {
+            t.selecting(5, 5).insertText(QStringLiteral("x"));
+            t.selecting(5, 6).removeSelectedText();
+        }
+        t.replaced = {{1, 1, 2}, {7, 1, 3}};
+        t.formatsKept = c.formatsKept;
+        QTextCursor cursor(&t.document);
+        cursor.beginEditBlock();
+        t.selecting(8, 11).insertText(QStringLiteral("2"));
+        t.selecting(1, 3).insertText(QStringLiteral("N"));
+        cursor.endEditBlock();
+        t.replaced.clear();
+        t.formatsKept = false;
+        if (c.typedAfter)
+            t.selecting(4, 4).insertText(QStringLiteral("x"));
+        t.mirror.refreshParagraphs();
+        ASSERT_EQ(t.mirror.paragraphs(), t.fullReading());
+        EXPECT_EQ(t.mirror.memos()[0].layout == key, c.layoutKept);
+        EXPECT_EQ(t.mirror.memos()[1].layout == key, c.layoutKept);
+        EXPECT_EQ(t.mirror.memos()[3].layout, key); // untouched
     }
 }
 
