@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace quorrin {
 
 namespace {
@@ -49,6 +51,22 @@ QList<QRectF> QtScreenProvider::visibleFrames() const
     for (QScreen* screen : screensPrimaryFirst())
         frames.append(conversion->toModel(QRectF(visibleArea(*screen))));
     return frames;
+}
+
+QList<QRectF> QtScreenProvider::extents() const
+{
+    QList<QRectF> extents;
+    const auto conversion = coordinates();
+    if (!conversion)
+        return extents;
+    for (QScreen* screen : screensPrimaryFirst()) {
+        // The toolkit keeps each screen's origin where its pixels begin and
+        // divides only its size by the scale.
+        const QRect shown = screen->geometry();
+        const QRectF spanned(shown.topLeft(), QSizeF(shown.size()) * std::max(screen->devicePixelRatio(), 1.0));
+        extents.append(conversion->toModel(spanned));
+    }
+    return extents;
 }
 
 double QtScreenProvider::desktopTop() const

@@ -16,6 +16,8 @@ public:
     // The screen of the focused window when there is one, else the primary.
     std::optional<QRectF> mainVisibleFrame() const override;
     double desktopTop() const override;
+    // Each screen from its origin over its size in device pixels.
+    QList<QRectF> extents() const override;
 
     // The conversion for the current screens; nothing without screens.
     static std::optional<ScreenCoordinates> coordinates();

@@ -156,6 +156,9 @@ public:
     // when collapsed), moved onto the screens when its title strip is out of
     // reach. Writes nothing.
     void restoreSavedFrame();
+    // Where the restore shows the note: its displayed frame, brought within
+    // reach of the current screens.
+    QRectF restoredFrame(const Note& note) const;
     // Ends title editing and writes the editor's pending text into the note.
     void commitPendingInput();
     // Opens the reminder editor of an open todo of this note.

@@ -53,14 +53,18 @@ void NoteWindowController::restoreSavedFrame()
     if (!note || !m_panel)
         return;
     const bool collapsed = note->isCollapsed;
-    const QRectF expanded(note->frame.x, note->frame.y, note->frame.width, note->frame.height);
-    const QRectF frame = collapsed ? WindowGeometry::collapsedFrame(expanded) : expanded;
-    const QRectF recovered = WindowGeometry::recoveredFrame(frame, m_services.screens->visibleFrames());
+    const QRectF recovered = restoredFrame(*note);
     updatingFrame = true;
     m_panel->setMinimumSize(int(notewindow::minimumWidth),
                             int(collapsed ? WindowGeometry::collapsedHeight : notewindow::minimumExpandedHeight));
     m_panel->setFrame(recovered);
     updatingFrame = false;
+}
+
+QRectF NoteWindowController::restoredFrame(const Note& note) const
+{
+    return WindowGeometry::recoveredFrame(WindowFrameTracking::displayedFrame(note.frame, note.isCollapsed),
+                                          m_services.screens->visibleFrames(), m_services.screens->extents());
 }
 
 bool NoteWindowController::containsRelatedWindow(const QWidget* window) const
@@ -380,6 +384,11 @@ void NoteWindowController::saveFrame()
         return;
     const Note* current = m_store.findNote(m_noteID);
     if (!current)
+        return;
+    // A window standing where the restore brought its note within reach of
+    // the screens of now is in the note's place: the stored frame stays true
+    // for the screens it was made on.
+    if (WindowGeometry::sameFrame(m_panel->frame(), restoredFrame(*current), pixelTolerance()))
         return;
     const WindowFrame frame = WindowFrameTracking::expandedFrame(m_panel->frame(), current->frame, current->isCollapsed);
     const QRectF stored(current->frame.x, current->frame.y, current->frame.width, current->frame.height);

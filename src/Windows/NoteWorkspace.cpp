@@ -130,7 +130,11 @@ void NoteWorkspace::attach(WorkspaceWindow& window)
             // a pixel of its window is the same place.
             const QRectF shown = window.frame();
             const double tolerance = WindowGeometry::pixelTolerance(window.backingScale());
-            if (!note->docking && !WindowGeometry::sameFrame(shown, displayedRect(*note), tolerance))
+            // A window the restore brought within reach stands there for the
+            // screens of now; the note keeps its place until the user moves it.
+            const QRectF restored = WindowGeometry::recoveredFrame(displayedRect(*note), m_screens.visibleFrames(),
+                                                                   m_screens.extents());
+            if (!note->docking && !WindowGeometry::sameFrame(shown, restored, tolerance))
                 after = WindowFrameTracking::expandedFrame(shown, before, note->isCollapsed);
             // A frame smaller than a window can be would never match its
             // window, and every comparison would try to put it back.
@@ -432,7 +436,8 @@ void NoteWorkspace::recoverOntoScreens(const Note& before, const QList<QRectF>& 
     // in reach stays where the user left it. Only a note that moved (on the
     // desktop or in the model's coordinates) has a new place to store.
     const QRectF was = displayedRect(before);
-    const QRectF recovered = WindowGeometry::recoveredGroupLead(was, followers, m_screens.visibleFrames());
+    const QRectF recovered = WindowGeometry::recoveredGroupLead(was, followers, m_screens.visibleFrames(),
+                                                                m_screens.extents());
     if (recovered != was && !m_placesBeforeRecovery.contains(before.id))
         m_placesBeforeRecovery.insert(before.id, was);
     applyFramesTogether({{before.id, recovered}}, before.id);

@@ -3,8 +3,10 @@
 // columns, and the graph queries the windows ask.
 #include "Windows/NoteWorkspace.h"
 
+#include "Core/Screens/ScreenProvider.h"
 #include "Persistence/NoteStore.h"
 #include "Windows/DockingLayout.h"
+#include "Windows/ShownLayout.h"
 #include "Windows/WindowGeometry.h"
 
 namespace quorrin {
@@ -74,7 +76,8 @@ void NoteWorkspace::reflow(std::optional<QUuid> anchor)
 
     m_isApplyingFrames = true;
     persistLayout(graph);
-    applyFramesTogether(displayed, m_movingID);
+    applyFramesTogether(shownlayout::withinReach(graph, displayed, m_screens.visibleFrames(), m_screens.extents()),
+                        m_movingID);
     syncNativeLinks();
     refreshNoteRoles();
     m_isApplyingFrames = false;

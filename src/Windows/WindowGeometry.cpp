@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace quorrin::WindowGeometry {
 
@@ -48,23 +49,22 @@ bool titleStripReachable(const QRectF& frame, const QList<QRectF>& visibleFrames
     });
 }
 
-QRectF bestScreen(const QRectF& frame, const QList<QRectF>& visibleFrames)
+// The screen a frame out of reach belongs to: the one showing most of it,
+// then the one whose extent holds most of it, then the one whose extent's
+// centre is nearest; ties keep the earlier screen. Its visible frame.
+QRectF bestScreen(const QRectF& frame, const QList<QRectF>& visibleFrames, const QList<QRectF>& extents)
 {
-    QRectF chosen = visibleFrames.front();
-    double chosenArea = area(overlap(frame, chosen));
-    double chosenDistance = centreDistance(chosen, frame);
+    const auto extentOf = [&](qsizetype i) { return i < extents.size() ? extents[i] : visibleFrames[i]; };
+    const auto rank = [&](qsizetype i) {
+        return std::tuple(area(overlap(frame, visibleFrames[i])), area(overlap(frame, extentOf(i))),
+                          -centreDistance(extentOf(i), frame));
+    };
+    qsizetype chosen = 0;
     for (qsizetype i = 1; i < visibleFrames.size(); ++i) {
-        const QRectF& candidate = visibleFrames[i];
-        const double candidateArea = area(overlap(frame, candidate));
-        const double candidateDistance = centreDistance(candidate, frame);
-        if (candidateArea > chosenArea
-            || (candidateArea == chosenArea && candidateDistance < chosenDistance)) {
-            chosen = candidate;
-            chosenArea = candidateArea;
-            chosenDistance = candidateDistance;
-        }
+        if (rank(i) > rank(chosen))
+            chosen = i;
     }
-    return chosen;
+    return visibleFrames[chosen];
 }
 
 // Moves `rect` onto `screen` without changing its size: one wider than the
@@ -81,14 +81,15 @@ QRectF placedOn(const QRectF& rect, const QRectF& screen)
 
 } // namespace
 
-QRectF recoveredFrame(const QRectF& frame, const QList<QRectF>& visibleFrames)
+QRectF recoveredFrame(const QRectF& frame, const QList<QRectF>& visibleFrames, const QList<QRectF>& extents)
 {
     if (visibleFrames.isEmpty() || titleStripReachable(frame, visibleFrames))
         return frame;
-    return placedOn(frame, bestScreen(frame, visibleFrames));
+    return placedOn(frame, bestScreen(frame, visibleFrames, extents));
 }
 
-QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, const QList<QRectF>& visibleFrames)
+QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, const QList<QRectF>& visibleFrames,
+                          const QList<QRectF>& extents)
 {
     const auto reachable = [&](const QRectF& frame) { return titleStripReachable(frame, visibleFrames); };
     if (visibleFrames.isEmpty() || (reachable(lead) && std::all_of(members.begin(), members.end(), reachable)))
@@ -96,7 +97,7 @@ QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, cons
     QRectF group = lead;
     for (const QRectF& member : members)
         group |= member;
-    const QRectF placed = placedOn(group, bestScreen(group, visibleFrames));
+    const QRectF placed = placedOn(group, bestScreen(group, visibleFrames, extents));
     return lead.translated(placed.topLeft() - group.topLeft());
 }
 

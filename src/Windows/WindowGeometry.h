@@ -25,17 +25,21 @@ double pixelTolerance(double backingScale);
 bool sameFrame(const QRectF& a, const QRectF& b, double tolerance);
 
 // Brings a saved frame back within reach: a frame whose title strip (its top
-// 24 pt) can be grabbed on some screen is kept; any other is moved onto the
-// screen it overlaps most (nearest centre on a tie) without changing its size.
+// 24 pt) can be grabbed on some screen is kept; any other is moved wholly onto
+// the screen it overlaps most, else onto the screen whose extent (the part of
+// the plane that is the screen's, ScreenProvider::extents, in the same order;
+// the visible frames where none are given) holds most of it, else onto the
+// one whose extent's centre is nearest, without changing its size.
 // Model coordinates: origin bottom left, y up.
-QRectF recoveredFrame(const QRectF& frame, const QList<QRectF>& visibleFrames);
+QRectF recoveredFrame(const QRectF& frame, const QList<QRectF>& visibleFrames, const QList<QRectF>& extents = {});
 
 // Brings a note and the notes docked to it (`members`, laid out around it)
 // back within reach together: when any of their title strips is out of
 // reach, the whole group moves wholly onto the screen it overlaps most, as
 // far as it fits, and the lead's new frame is answered; otherwise the lead's
 // frame. With no members it is recoveredFrame.
-QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, const QList<QRectF>& visibleFrames);
+QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, const QList<QRectF>& visibleFrames,
+                          const QList<QRectF>& extents = {});
 
 // A stored frame as a rectangle and back; both in model coordinates.
 inline QRectF rectOf(const WindowFrame& frame)

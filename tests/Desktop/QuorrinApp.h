@@ -29,6 +29,7 @@ public:
     std::optional<int> launchAgain(std::chrono::milliseconds timeout, const QStringList& files = {});
     // An environment variable for the next start (e.g. TZ).
     void setEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
+    void unsetEnvironment(const QString& name) { m_extra.remove(name); }
     // Ends the application by SIGTERM (which runs its quitting protocol).
     bool terminate() { return m_process.stop(std::chrono::milliseconds(10000)); }
     // Ends the application by SIGHUP, as a closed terminal or an ending

@@ -172,8 +172,11 @@ TEST_F(ScreenChanges, AfterAShrinkAndAGrowEachNoteIsStoredWhereItShowsAndReopens
 TEST_F(ScreenChanges, AChangeOfThePrimaryMonitorAloneMovesNoNoteAndChangesWhereNoneReopens)
 {
     if (const std::string why = cannotHoldOn(
-            {"xfwm4"}, "with Xvfb's one output on the left monitor, xfwm4 takes that monitor alone for the desktop's "
-                       "work area once the right one is primary, and keeps windows off the right monitor");
+            {"xfwm4"},
+            "xfwm4 moves every program's windows when only the primary monitor changes on Xvfb's monitors "
+            "(xrandr --setmonitor over one output): once the right monitor is primary it sets _NET_WORKAREA to the "
+            "left monitor alone (0,0 1920x2160), pulls another program's window (xmessage) from x 2505 to 1896 and "
+            "refuses to move it back onto the right monitor");
         !why.empty())
         GTEST_SKIP() << why;
     using Monitor = Monitors::Monitor;

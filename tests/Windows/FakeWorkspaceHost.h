@@ -2,8 +2,10 @@
 
 #include "FakeWorkspaceWindow.h"
 
+#include "Core/Screens/ScreenProvider.h"
 #include "Persistence/NoteStore.h"
 #include "Windows/NoteWorkspace.h"
+#include "Windows/WindowGeometry.h"
 #include "Windows/WorkspaceHost.h"
 
 #include <memory>
@@ -29,7 +31,11 @@ public:
         if (find(id) || !note || note->deletedAt)
             return;
         const WindowFrame& f = note->frame;
-        windows.push_back(std::make_unique<FakeWorkspaceWindow>(id, QRectF(f.x, f.y, f.width, f.height)));
+        QRectF frame(f.x, f.y, f.width, f.height);
+        // Where the note window's restore puts it, given the screens.
+        if (screens)
+            frame = WindowGeometry::recoveredFrame(frame, screens->visibleFrames(), screens->extents());
+        windows.push_back(std::make_unique<FakeWorkspaceWindow>(id, frame));
         windows.back()->store = store;
         ++made;
         if (workspace)
@@ -47,6 +53,8 @@ public:
 
     NoteStore* store = nullptr;
     NoteWorkspace* workspace = nullptr;
+    // When set, windows are made where the restore brings their notes within reach.
+    const ScreenProvider* screens = nullptr;
     std::vector<std::unique_ptr<FakeWorkspaceWindow>> windows;
     int made = 0;
 };

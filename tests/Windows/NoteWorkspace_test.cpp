@@ -254,6 +254,26 @@ TEST_F(NoteWorkspaceTest, AScreenChangeStartsFromTheStoredPlaceAndStoresOnlyWhat
     EXPECT_EQ(window(inReach)->frameSaves, 0);
 }
 
+// Two monitors drawing at scale 2: a note placed at scale 1 on the left
+// one's pixels past its 960 pt, and a pair docked above the top.
+TEST_F(NoteWorkspaceTest, NotesOutOfReachAtLaunchShowWithinReachOnTheirMonitorAndKeepTheirStoredFrames)
+{
+    screens.setVisibleFrames({QRectF(0, 0, 960, 1080), QRectF(1920, 0, 960, 1080)});
+    screens.setExtents({QRectF(0, -1080, 1920, 2160), QRectF(1920, -1080, 1920, 2160)});
+    host.screens = &screens;
+    const QUuid beyond = addNote(NoteSetup().at({1300, 330, 310, 330}));
+    const QUuid high = addNote(NoteSetup().at({2000, 1800, 310, 330}));
+    const QUuid below = addNote(NoteSetup().at({2000, 1470, 310, 330}).dock(high, DockEdge::Below));
+    workspace->presentAll(std::nullopt, false, false);
+
+    EXPECT_EQ(window(beyond)->shownFrame, QRectF(650, 330, 310, 330));
+    EXPECT_EQ(window(high)->shownFrame, QRectF(2000, 750, 310, 330));
+    EXPECT_EQ(window(below)->shownFrame, QRectF(2000, 420, 310, 330));
+    EXPECT_EQ(stored(beyond).frame, (WindowFrame{1300, 330, 310, 330}));
+    EXPECT_EQ(stored(high).frame, (WindowFrame{2000, 1800, 310, 330}));
+    EXPECT_EQ(stored(below).frame, (WindowFrame{2000, 1470, 310, 330}));
+}
+
 TEST_F(NoteWorkspaceTest, NotesTheDesktopLeftInPlaceKeepTheirPlacesWhenTheScreensLowestEdgeMoves)
 {
     // The model's y grows from the lowest screen edge: when the screen gets

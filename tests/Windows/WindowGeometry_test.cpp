@@ -131,3 +131,36 @@ TEST(WindowGeometry, CollapsedNoteRecoversAt55High)
 }
 
 } // namespace
+
+// Two monitors of 1920 pixels drawing at scale 2: each shows 960 pt from its
+// origin in pixels, and spans 1920 pt of the plane frames are stored in.
+TEST(WindowGeometry, AFrameOutOfReachGoesToTheMonitorWhosePixelsItWasOn)
+{
+    const QList<QRectF> visible{QRectF(0, 0, 960, 1080), QRectF(1920, 0, 960, 1080)};
+    const QList<QRectF> extents{QRectF(0, -1080, 1920, 2160), QRectF(1920, -1080, 1920, 2160)};
+    struct Case {
+        const char* name;
+        QRectF frame;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        // Its centre is nearer the right monitor's visible centre.
+        {"beyond the left monitor's points, within its pixels", QRectF(1300, 330, 310, 330),
+         QRectF(650, 330, 310, 330)},
+        {"beyond the right monitor's points, within its pixels", QRectF(3300, 130, 310, 330),
+         QRectF(2570, 130, 310, 330)},
+        // Within no extent: the nearest extent's centre decides.
+        {"above both, nearer the left extent's centre", QRectF(1500, 1800, 310, 330), QRectF(650, 750, 310, 330)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowGeometry::recoveredFrame(c.frame, visible, extents), c.expected) << c.name;
+    // A 4000-pixel monitor at scale 2 beside a 1000-pixel one at scale 1 set
+    // higher: the frame lies in the first one's pixels, nearer the second's
+    // centre.
+    EXPECT_EQ(WindowGeometry::recoveredFrame(QRectF(3800, 200, 310, 330),
+                                             {QRectF(0, 1000, 2000, 1000), QRectF(4000, 1000, 1000, 1000)},
+                                             {QRectF(0, 0, 4000, 2000), QRectF(4000, 1000, 1000, 1000)}),
+              QRectF(1690, 1000, 310, 330));
+    // Without extents the visible frames stand for them.
+    EXPECT_EQ(WindowGeometry::recoveredFrame(QRectF(1300, 330, 310, 330), visible), QRectF(1920, 330, 310, 330));
+}

@@ -28,6 +28,13 @@ public:
     // a taller monitor gone) a window the desktop keeps in place gets a model
     // y larger by the change of this value.
     virtual double desktopTop() const = 0;
+
+    // What each screen holds of the plane stored frames are in, in the order
+    // of visibleFrames(). A screen drawing at a scale above one shows less of
+    // the plane than its pixels span: the screens keep their places in
+    // pixels, so the part between its visible frame and the next screen is
+    // still its own. Where the scale is one, the visible frames.
+    virtual QList<QRectF> extents() const { return visibleFrames(); }
 };
 
 // A fixed set of screens: for tests, and for runs without a display.
@@ -49,12 +56,15 @@ public:
     }
 
     double desktopTop() const override { return top_; }
+    QList<QRectF> extents() const override { return extents_.isEmpty() ? frames_ : extents_; }
 
     void setVisibleFrames(QList<QRectF> frames) { frames_ = std::move(frames); }
+    void setExtents(QList<QRectF> extents) { extents_ = std::move(extents); }
     void setDesktopTop(double top) { top_ = top; }
 
 private:
     QList<QRectF> frames_;
+    QList<QRectF> extents_;
     double top_ = 0;
 };
 
