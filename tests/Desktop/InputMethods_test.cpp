@@ -344,13 +344,15 @@ TEST_P(PinyinInput, TheNoteStoresWhatTheScreenShowedOnce)
     EXPECT_EQ(storedText(), std::optional(expected));
 }
 
-// Where each input method loses what the screen showed: IBus keeps the last
+// Every road on which the application settles pending input, with each
+// input method as it loses what the screen showed: IBus keeps the last
 // preedit of a composition the user cancelled and hands it over when the
 // focus leaves; Fcitx keeps a composition the application committed itself
-// and commits it again while the window keeps the keyboard. (Fcitx commits
-// its composition itself when the focus goes to a menu or another note or the
-// application ends, and IBus's pinyin engine takes Ctrl+W and Ctrl+Q while it
-// composes: those roads hold either way.)
+// and commits it again while the window keeps the keyboard. Fcitx commits its
+// composition itself when the focus goes to a menu (the note's, the tray's;
+// handed over as shown) and when another note takes the keyboard, so
+// switching notes is IBus's road alone. IBus's pinyin engine takes Ctrl+W
+// and Ctrl+Q while it composes.
 std::vector<Composition> everyComposition()
 {
     std::vector<Composition> all;
