@@ -36,14 +36,15 @@ std::string nameOf(const ::testing::TestParamInfo<Composition>& info)
         + (info.param.cancelled ? "AfterCancel" : "");
 }
 
-// Whatever the application does to a composition in progress, the note
-// stores what the screen showed — the composed text once, never a cancelled
-// preedit — and the input method is left with nothing that comes back later.
-class PinyinInput : public DesktopTest, public ::testing::WithParamInterface<Composition> {
+// A note typed in through an input method with its pinyin engine, run on the
+// case's private desktop; the caret is in the note's text.
+class PinyinDesktop : public DesktopTest {
 protected:
+    virtual Daemon daemon() const = 0;
+
     void prepare(QuorrinApp& app) override
     {
-        const bool ibus = GetParam().daemon == Daemon::IBus;
+        const bool ibus = daemon() == Daemon::IBus;
         const QString daemon = ibus ? QStringLiteral("ibus-daemon") : QStringLiteral("fcitx5");
         if (QStandardPaths::findExecutable(daemon).isEmpty()) {
             m_missing = daemon.toStdString() + " is not installed";
@@ -192,6 +193,14 @@ private:
     ManagedProcess m_daemon;
     bool m_started = false;
     std::string m_missing;
+};
+
+// Whatever the application does to a composition in progress, the note
+// stores what the screen showed — the composed text once, never a cancelled
+// preedit — and the input method is left with nothing that comes back later.
+class PinyinInput : public PinyinDesktop, public ::testing::WithParamInterface<Composition> {
+protected:
+    Daemon daemon() const override { return GetParam().daemon; }
 };
 
 TEST_P(PinyinInput, TheNoteStoresWhatTheScreenShowedOnce)
@@ -368,6 +377,37 @@ std::vector<Composition> everyComposition()
 }
 
 INSTANTIATE_TEST_SUITE_P(Composing, PinyinInput, ::testing::ValuesIn(everyComposition()), nameOf);
+
+// The title's format bar, shown while the title is edited, is off the screen
+// while the input method composes there: no format applies to a composition.
+class PinyinTitle : public PinyinDesktop, public ::testing::WithParamInterface<Daemon> {
+protected:
+    Daemon daemon() const override { return GetParam(); }
+};
+
+TEST_P(PinyinTitle, TheFormatBarStaysHiddenWhileComposing)
+{
+    ASSERT_TRUE(input().click(geometry(m_note).topLeft() + QPoint(60, 37)));
+    const WindowId bar = waitForWindowNamed(QStringLiteral("字体格式"));
+    ASSERT_NE(bar, 0u) << "editing the title showed no format bar";
+    const auto barShown = [&] { return x().viewable(bar); };
+
+    ASSERT_TRUE(compose(QStringLiteral("nihao")));
+    EXPECT_TRUE(waitFor([&] { return !barShown(); })) << "the bar stays beside the composition";
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(barShown()) << "the bar came back while composing";
+
+    ASSERT_TRUE(atPace({QStringLiteral("space")})); // the first candidate
+    EXPECT_TRUE(waitFor(barShown)) << "the bar did not come back once the composition ended";
+    ASSERT_TRUE(atPace({QStringLiteral("Return")}));
+    EXPECT_TRUE(waitForStored(m_id, [](const Note& note) { return note.title() == QStringLiteral("你好"); }))
+        << "title: " << stored(m_id).value_or(Note()).title().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Composing, PinyinTitle, ::testing::Values(Daemon::IBus, Daemon::Fcitx),
+                         [](const ::testing::TestParamInfo<Daemon>& info) {
+                             return std::string(info.param == Daemon::IBus ? "IBus" : "Fcitx");
+                         });
 
 } // namespace
 } // namespace quorrin::desktop
