@@ -258,18 +258,7 @@ TEST_P(PinyinInput, TheNoteStoresWhatTheScreenShowedOnce)
         ASSERT_TRUE(atPace({QStringLiteral("4")}));
         expected += QStringLiteral("4");
         break;
-    case Trigger::Delete: {
-        ASSERT_TRUE(input().click(geometry(m_note).topLeft() + QPoint(285, 37)));
-        ASSERT_TRUE(waitFor([&] { return !app().popups().empty(); }));
-        QStringList keys(10, QStringLiteral("Down")); // 删除便笺…
-        keys << QStringLiteral("Return");
-        ASSERT_TRUE(atPace(keys));
-        const WindowId alert = waitForOtherWindow({});
-        ASSERT_NE(alert, 0u);
-        ASSERT_TRUE(atPace({QStringLiteral("Return")}));
-        ASSERT_TRUE(waitForGone(m_note));
-        break;
-    }
+    case Trigger::Delete:
     case Trigger::DeleteCancelled: {
         ASSERT_TRUE(input().click(geometry(m_note).topLeft() + QPoint(285, 37)));
         ASSERT_TRUE(waitFor([&] { return !app().popups().empty(); }));
@@ -278,6 +267,11 @@ TEST_P(PinyinInput, TheNoteStoresWhatTheScreenShowedOnce)
         ASSERT_TRUE(atPace(keys));
         const WindowId alert = waitForOtherWindow({});
         ASSERT_NE(alert, 0u);
+        if (test.trigger == Trigger::Delete) {
+            ASSERT_TRUE(atPace({QStringLiteral("Return")}));
+            ASSERT_TRUE(waitForGone(m_note));
+            break;
+        }
         ASSERT_TRUE(atPace({QStringLiteral("Escape")}));
         ASSERT_TRUE(waitForGone(alert));
         ASSERT_TRUE(waitForActive(m_note));

@@ -3,8 +3,8 @@
 #include "Editor/BlockEditor.h"
 #include "Editor/BlockTextView.h"
 #include "Editor/FindReplaceBar.h"
-#include "Editor/FormatPanel.h"
 #include "Persistence/StoreFixtures.h"
+#include "Support/ShownFormatPanel.h"
 #include "Windows/StickyPanel.h"
 #include "Windows/TitleTextField.h"
 
@@ -18,17 +18,6 @@ using namespace quorrin;
 using namespace quorrin::testing;
 
 namespace {
-
-class ShownPanel final : public FormatPanel {
-public:
-    explicit ShownPanel(ShownPanel*& self) { self = this; }
-    void show(const QRectF&, QWidget&) override { shown = true; }
-    void hide() override { shown = false; }
-    bool isShown() const override { return shown; }
-    bool isExpanded() const override { return false; }
-    void refreshBar() override {}
-    bool shown = false;
-};
 
 void compose(QWidget& field, const QString& preedit, const QString& commit = {})
 {
@@ -46,13 +35,18 @@ TEST(NoteWindowComposition, NoFormatBarShowsWhileAFieldOfTheWindowComposes)
     StoreDirectory directory;
     const std::unique_ptr<NoteStore> store = directory.open(false);
     const Note note = store->create();
-    ShownPanel* body = nullptr;
-    ShownPanel* title = nullptr;
+    ShownFormatPanel* body = nullptr;
+    ShownFormatPanel* title = nullptr;
+    const auto madeInto = [](ShownFormatPanel*& made) {
+        auto panel = std::make_unique<ShownFormatPanel>();
+        made = panel.get();
+        return std::unique_ptr<FormatPanel>(std::move(panel));
+    };
     NoteWindowController::Services services;
     services.screens = std::make_shared<FixedScreenProvider>(QList<QRectF>{QRectF(0, 0, 4000, 3000)});
     services.prefersReducedMotion = [] { return true; };
-    services.parts.makeFormatPanel = [&](BlockEditor&) { return std::make_unique<ShownPanel>(body); };
-    services.parts.makeTitleFormatPanel = [&](TextFormatTarget&) { return std::make_unique<ShownPanel>(title); };
+    services.parts.makeFormatPanel = [&](BlockEditor&) { return madeInto(body); };
+    services.parts.makeTitleFormatPanel = [&](TextFormatTarget&) { return madeInto(title); };
     NoteWindowController controller(*store, note, std::move(services));
     controller.panel()->show();
     controller.panel()->activateWindow();
