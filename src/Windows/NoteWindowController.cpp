@@ -296,6 +296,13 @@ void NoteWindowController::buildHeader()
     connect(m_titleLabel, &TitleTextField::editingBegan, this, &NoteWindowController::beginTitleEditing);
     connect(m_titleLabel, &TitleTextField::edited, this, &NoteWindowController::titleEditingChanged);
     connect(m_titleLabel, &TitleTextField::editingEnded, this, &NoteWindowController::titleEditingEnded);
+    // Formatting cannot apply to a composition: its bar waits until it ends.
+    connect(m_titleLabel, &TitleTextField::composingChanged, this, [this](bool composing) {
+        if (composing)
+            hideTitleFormatPanel();
+        else
+            beginTitleEditing();
+    });
     // Return or Tab in the title: typing goes on in the text.
     connect(m_titleLabel, &TitleTextField::leaving, this, [this] { m_editor->textView()->setFocus(Qt::TabFocusReason); });
     m_titleLabel->installEventFilter(this);

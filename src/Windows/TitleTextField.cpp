@@ -43,6 +43,14 @@ TitleTextField::TitleTextField(QWidget* parent)
     });
 }
 
+void TitleTextField::inputMethodEvent(QInputMethodEvent* event)
+{
+    const bool wasComposing = !composition_->preedit().isEmpty();
+    QTextEdit::inputMethodEvent(event);
+    if (const bool composing = !composition_->preedit().isEmpty(); composing != wasComposing)
+        Q_EMIT composingChanged(composing);
+}
+
 void TitleTextField::endEditing()
 {
     if (hasFocus())

@@ -61,6 +61,8 @@ Q_SIGNALS:
     // The user changed the text while editing.
     void edited();
     void editingEnded();
+    // An input method began or ended a composition in the field.
+    void composingChanged(bool composing);
     // A key ended editing: whoever takes the keyboard next takes it now;
     // otherwise the field just gives the focus up.
     void leaving();
@@ -70,6 +72,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 

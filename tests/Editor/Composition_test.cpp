@@ -1,9 +1,9 @@
 #include "Editor/BlockEditor.h"
 
 #include "Editor/BlockTextView.h"
-#include "Editor/FormatPanel.h"
 #include "EditorTestSupport.h"
 #include "Support/FakeInputMethod.h"
+#include "Support/ShownFormatPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,6 @@ namespace {
 
 using namespace quorrin::testing;
 using Kind = FakeInputMethod::Kind;
-
-class ShownPanel final : public QObject, public FormatPanel {
-public:
-    void show(const QRectF&, QWidget&) override { shown = true; }
-    void hide() override { shown = false; }
-    bool isShown() const override { return shown; }
-    bool isExpanded() const override { return false; }
-    void refreshBar() override {}
-    bool shown = false;
-};
 
 // A note's text with the keyboard, an input method composing in it.
 class CompositionTest : public EditorFixture {
@@ -40,7 +30,7 @@ protected:
     }
     QString storedText() const { return stored().blocks.front().text.attributed().string(); }
 
-    ShownPanel panel;
+    ShownFormatPanel panel;
     std::optional<FakeInputMethod> input;
 };
 
