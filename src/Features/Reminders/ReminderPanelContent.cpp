@@ -84,6 +84,19 @@ QPixmap bellPixmap(const QColor& color, double devicePixelRatio)
     return pixmap;
 }
 
+// Digits and arrows only: an input method's composition here has nothing to
+// compose, and once cancelled it leaves its section blank. A spin box answers
+// the input method for its inner line edit, so the answer is changed here.
+class DigitsOnlyDateTimeEdit : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        return query == Qt::ImEnabled ? QVariant(false) : QDateTimeEdit::inputMethodQuery(query);
+    }
+};
+
 } // namespace
 
 ReminderPanel::ReminderPanel(BlockEditor& editor, const QUuid& blockID, const ReminderCallbacks& callbacks,
@@ -199,7 +212,7 @@ void ReminderPanel::buildContent()
     m_titleLabel = label(m_column, 11);
     column->addWidget(m_titleLabel);
 
-    m_datePicker = new QDateTimeEdit(m_column);
+    m_datePicker = new DigitsOnlyDateTimeEdit(m_column);
     m_datePicker->setCalendarPopup(true);
     m_datePicker->setTimeSpec(Qt::UTC); // the fields are wall-clock time; the calendar resolves them
     m_datePicker->setDisplayFormat(reminderPanelLayout::pickerPattern(m_datePicker->locale()));

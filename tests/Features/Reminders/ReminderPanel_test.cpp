@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QSpinBox>
@@ -357,6 +358,18 @@ TEST_F(ReminderPanelTest, RemovingARepeatingReminderNeverAsksAndClosesEvenWhenSc
     synchronizations[0](QStringLiteral("系统通知暂不可用"));
     EXPECT_EQ(panel->messageLabel()->text(), QStringLiteral("已取消提醒"));
     EXPECT_TRUE(testing::eventually([&] { return dismissals == 1; }));
+}
+
+// Typing pinyin into the date and time opens no composition there: the
+// input method is off while the picker has the keyboard.
+TEST_F(ReminderPanelTest, TheDateAndTimeFieldOpensNoComposition)
+{
+    const std::unique_ptr<ReminderPanel> panel = openPanel();
+    ASSERT_TRUE(testing::eventually([&] { return panel->datePicker()->hasFocus(); }));
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+    EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+    panel->dismiss(false, false, true);
 }
 
 // The picker's hour field takes the keyboard when the panel opens, wherever
