@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #endif
 
 namespace quorrin::X11WindowBehaviour {
@@ -135,6 +136,35 @@ bool isOurs(xcb_window_t id)
     return std::any_of(windows.begin(), windows.end(), [id](const QWindow* window) {
         return window->handle() && xcb_window_t(window->winId()) == id;
     });
+}
+
+// The child of the root that holds `window`: the frame the window manager
+// put it in, or the window itself.
+std::optional<xcb_window_t> topLevelAncestor(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
+{
+    while (window != XCB_NONE) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root)
+            return window;
+        window = tree->parent;
+    }
+    return std::nullopt;
+}
+
+// Whether the root's child `upper` is stacked above its child `lower`; the
+// root lists its children from the bottom up.
+bool stackedAbove(xcb_connection_t* c, xcb_window_t root, xcb_window_t upper, xcb_window_t lower)
+{
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const std::span<const xcb_window_t> stacking(children, std::size_t(xcb_query_tree_children_length(tree.get())));
+    const auto upperAt = std::find(stacking.begin(), stacking.end(), upper);
+    const auto lowerAt = std::find(stacking.begin(), stacking.end(), lower);
+    return upperAt != stacking.end() && lowerAt != stacking.end() && upperAt > lowerAt;
 }
 
 } // namespace
@@ -349,18 +379,22 @@ std::optional<QSize> nativeSize(const QWindow& window)
     return QSize(geometry->width, geometry->height);
 }
 
-bool pointerUnderInputShield()
+bool pointerUnderInputShield(const QWindow& window)
 {
     xcb_connection_t* c = connection();
-    if (!c)
+    if (!c || !window.handle())
         return false;
-    Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, rootOf(c)), nullptr));
+    const xcb_window_t root = rootOf(c);
+    Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
     if (!pointer || pointer->child == XCB_NONE || isOurs(pointer->child))
         return false;
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, pointer->child), nullptr));
-    return attributes && attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY
-        && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY
+        || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
+    const std::optional<xcb_window_t> frame = topLevelAncestor(c, root, xcb_window_t(window.winId()));
+    return frame && stackedAbove(c, root, pointer->child, *frame);
 }
 
 #else
@@ -385,7 +419,7 @@ bool primaryButtonDown()
     return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
 }
 
-bool pointerUnderInputShield()
+bool pointerUnderInputShield(const QWindow&)
 {
     return false;
 }

@@ -132,10 +132,12 @@ std::optional<QSize> nativeSize(const QWindow& window);
 
 
 // Whether the topmost window under the pointer is an input-only window of
-// another client: the shield a window manager maps over the screen while it
-// runs a move or resize and holds the pointer (KWin, also for a move it runs
-// from the keyboard while the keys still reach the window). False off X11.
-bool pointerUnderInputShield();
+// another client stacked above `window`: the shield a window manager maps
+// over the screen while it runs a move or resize and holds the pointer
+// (KWin, also for a move it runs from the keyboard while the keys still
+// reach the window). An input-only window below it is no shield: mutter
+// keeps one under every other. False off X11 or without a native window.
+bool pointerUnderInputShield(const QWindow& window);
 
 } // namespace X11WindowBehaviour
 

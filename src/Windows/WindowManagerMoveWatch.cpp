@@ -145,7 +145,8 @@ bool WindowManagerMoveWatch::windowEvent(QEvent* event)
         // Only the keys a move takes are worth asking the server about.
         const KeyboardMoveKeys::Role role = KeyboardMoveKeys::roleOf(key);
         const bool moveKey = role == KeyboardMoveKeys::Role::Step || role == KeyboardMoveKeys::Role::End;
-        return m_keys.pressed(key, steadyNow(), moveKey && X11WindowBehaviour::pointerUnderInputShield());
+        return m_keys.pressed(key, steadyNow(),
+                              moveKey && X11WindowBehaviour::pointerUnderInputShield(*m_panel.windowHandle()));
     }
     case QEvent::MouseButtonPress:
     case QEvent::FocusOut:

@@ -127,5 +127,23 @@ TEST_F(DroppedText, TextDroppedOnAnotherNotesNameMakesANewNoteAndLeavesTheSource
     EXPECT_FALSE(stored(otherId).value_or(Note{}).customTitle.has_value());
 }
 
+class TypingBesideTheNote : public FirstNoteTest {};
+
+// The pointer resting on the bare desktop, away from the note being typed
+// in: spaces, line breaks and arrows are text keys there, never the end of a
+// move (mutter keeps an input-only window under every other).
+TEST_F(TypingBesideTheNote, KeysTypedWithThePointerOnTheDesktopReachTheNote)
+{
+    ASSERT_TRUE(input().moveTo(QPoint(40, 1040)));
+    ASSERT_TRUE(input().type(QStringLiteral("a c")));
+    ASSERT_TRUE(input().key({QStringLiteral("Left"), QStringLiteral("Left")}));
+    ASSERT_TRUE(input().type(QStringLiteral("b")));
+    ASSERT_TRUE(input().key(QStringLiteral("Return")));
+    ASSERT_TRUE(input().type(QStringLiteral("d")));
+    const QStringList expected{QStringLiteral("ab"), QStringLiteral("d c")};
+    EXPECT_TRUE(waitForStored(m_id, [&](const Note& note) { return blockTexts(note) == expected; }))
+        << "stored: " << texts(stored(m_id));
+}
+
 } // namespace
 } // namespace quorrin::desktop
