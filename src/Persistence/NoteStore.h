@@ -160,7 +160,12 @@ public:
     void retrySaveNow();
 
     // Backup packages, attachment import and the close-retention upgrade
-    // (NoteStoreBackup.cpp). Each fails with an AppError only.
+    // (NoteStoreBackup.cpp). Each fails with an AppError only. A backup and
+    // the safety copies are written from the notes in memory; the store's
+    // own saves in them are a command's (saveChanges): they never wait for
+    // the database, and what they write is kept and tried again when they
+    // fail. A restore fails, changing nothing, only before the notes are
+    // replaced.
     BackupResult backup(const QString& target);
     void restoreBackup(const QString& package);
     Attachment importAttachment(const QString& source);
@@ -190,6 +195,8 @@ private:
     void open(bool exclusiveAccess);
     void migrateLegacyStore();
     void restoreBackupPackage(const QString& package);
+    // A package of the notes and preferences in memory, saved or not.
+    BackupResult writeBackupPackage(const QString& target) const;
     int upgradeCloseRetention();
     void checkpointBeforeSchemaUpgrade();
     void writePreferencesFile(const QByteArray& json);
@@ -197,6 +204,9 @@ private:
     // written; the saves waiting to run are called off, as this one takes
     // their changes. A failure counts as the save's.
     RecordWriter::Plan planSave();
+    // The same without the bookkeeping: what is to be written, and
+    // "Preferences.json" written; failures are thrown.
+    RecordWriter::Plan writePreferencesAndPlan();
     void changed(const QUuid& id, bool immediate, bool notify);
     void runDeferredSave();
 
