@@ -55,19 +55,6 @@ protected:
         return input().key(keys);
     }
 
-    // The window of ours that comes next and takes the keyboard.
-    WindowId waitForNewActive(const std::vector<WindowId>& known)
-    {
-        WindowId opened = 0;
-        waitFor([&] {
-            opened = x().activeWindow();
-            const std::vector<WindowId> ours = app().windows();
-            return std::find(known.begin(), known.end(), opened) == known.end()
-                && std::find(ours.begin(), ours.end(), opened) != ours.end();
-        });
-        return opened;
-    }
-
     // Answers the file dialog that has the keyboard with this path.
     bool answerFileDialog(WindowId dialog, const QString& path)
     {
@@ -141,12 +128,12 @@ TEST_F(HeldDatabase, ABackupAndARestoreNeverStallAndTheRestoreIsStoredSoonAfterT
 
     std::vector<WindowId> known = app().windows();
     ASSERT_TRUE(chooseFileCommand(note, 5));
-    ASSERT_TRUE(answerFileDialog(waitForNewActive(known), package))
+    ASSERT_TRUE(answerFileDialog(waitForNewActiveWindow(known), package))
         << "active: " << describe(x().activeWindow()).toStdString();
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(package + QStringLiteral("/manifest.json")); }, 2s));
     EXPECT_EQ(blockTexts(readManifestNotes(package).at(0)), QStringList{backedUp});
     // Where no file manager shows the package, an alert says where it went.
-    if (const WindowId told = waitForNewActive(known); told && told != note) {
+    if (const WindowId told = waitForNewActiveWindow(known); told != 0) {
         ASSERT_TRUE(input().key(QStringLiteral("Return")));
         ASSERT_TRUE(waitForGone(told));
     }
@@ -164,9 +151,9 @@ TEST_F(HeldDatabase, ABackupAndARestoreNeverStallAndTheRestoreIsStoredSoonAfterT
     ASSERT_NO_FATAL_FAILURE(typeSlowly(QStringLiteral(" and on")));
     known = app().windows();
     ASSERT_TRUE(chooseFileCommand(note, 6));
-    ASSERT_TRUE(answerFileDialog(waitForNewActive(known), package))
+    ASSERT_TRUE(answerFileDialog(waitForNewActiveWindow(known), package))
         << "active: " << describe(x().activeWindow()).toStdString();
-    const WindowId question = waitForNewActive(known);
+    const WindowId question = waitForNewActiveWindow(known);
     ASSERT_NE(question, 0u);
     ASSERT_TRUE(input().key(QStringLiteral("Return"))); // 恢复
     const WindowId restored = waitForNewNoteWindow({note});
