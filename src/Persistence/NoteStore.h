@@ -154,8 +154,9 @@ public:
     void saveChanges(std::function<void(bool written)> ended = {});
 
     bool isSavePending() const { return m_pending->isPending(); }
-    // Whether an earlier save failed and the store will try again.
-    bool isRetryingSave() const { return m_retry->isPending(); }
+    // Whether an earlier save failed and the store tries again, waiting for
+    // the next attempt or writing it.
+    bool isRetryingSave() const { return m_saveFailed; }
     // The user acted: a save that is waiting to be tried again is tried now.
     void retrySaveNow();
 

@@ -106,6 +106,36 @@ TEST_F(HeldDatabase, TypingAndABlockCommandNeverStallAndAreStoredSoonAfterTheRel
     EXPECT_LT(longestStall, 100ms) << "the application stalled while the database was held";
 }
 
+// A quit asked for while saves fail for the held database is put off at
+// once, without waiting for the database, and goes ahead once the typing is
+// stored after the release.
+TEST_F(HeldDatabase, AQuitWhileSavesFailIsPutOffWithoutAStallAndGoesAheadAfterTheRelease)
+{
+    const WindowId note = firstNoteWindow();
+    const QUuid id = app().noteOf(note);
+    clickIntoText(note);
+    typeAndWaitStored(id, QStringLiteral("before"));
+
+    const std::unique_ptr<StallProbe> probe = StallProbe::start(
+        session().display(), session().environment().value(QStringLiteral("XAUTHORITY")), note);
+    ASSERT_TRUE(probe) << "cannot reach the display";
+    std::optional<testing::DatabaseHeldElsewhere> holder(std::in_place,
+                                                         app().dataDirectory() + QStringLiteral("/Notes.sqlite"));
+    const SteadyClock::time_point heldSince = SteadyClock::now();
+    ASSERT_NO_FATAL_FAILURE(typeSlowly(QStringLiteral(" then quit")));
+    const WindowId notice = waitForWindowNamed(QStringLiteral("便笺未能保存"));
+    ASSERT_NE(notice, 0u);
+    ASSERT_TRUE(input().key(QStringLiteral("ctrl+q")));
+    std::this_thread::sleep_until(heldSince + 12s);
+    const std::chrono::milliseconds longestStall = probe->stop();
+    EXPECT_FALSE(app().waitForExit(0ms)) << "quit with the typing unsaved";
+
+    holder.reset();
+    EXPECT_TRUE(app().waitForExit(2s)) << "the quit did not go ahead after the release";
+    EXPECT_EQ(stored(id) ? blockTexts(*stored(id)) : QStringList(), QStringList{QStringLiteral("before then quit")});
+    EXPECT_LT(longestStall, 100ms) << "the application stalled while the database was held";
+}
+
 // A backup made and then restored while the database is held: the window
 // never stalls, the package holds what was shown, the restored note is shown
 // at once, and the store holds it soon after the release.
