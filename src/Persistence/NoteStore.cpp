@@ -165,8 +165,8 @@ NoteStore::~NoteStore()
             try {
                 m_container->apply(writePreferencesAndPlan().changes);
             } catch (...) {
-                // Kept in no memory past this point; a failure is as a quit
-                // without saving.
+                // The store is closing: there is nobody left to tell, nor
+                // anything left to try again.
             }
         }
     }

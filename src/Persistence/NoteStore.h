@@ -113,8 +113,8 @@ public:
     // Writing in the background, the deferred save, the one that follows
     // an update saved at once and every attempt again write the records on a
     // thread of their own and take the rest in, onCommit included, once they
-    // are written. This save and anything else that writes waits for such
-    // writes first; so does closing the store.
+    // are written. This save waits for such writes first; so does closing
+    // the store, which also writes a command's save that was to follow them.
     void save();
     // Replaces the note with the same id (nothing happens for an unknown id),
     // then saves at once or after the quiet period, and announces it: an
