@@ -31,6 +31,20 @@ std::vector<Note> readManifestNotes(const QString& package)
 // synchronisation tool) as the user goes on working in a note.
 class HeldDatabase : public DesktopTest {
 protected:
+    // Measures how long the application keeps the window's events waiting.
+    std::unique_ptr<StallProbe> probeStalls(WindowId window)
+    {
+        return StallProbe::start(session().display(), session().environment().value(QStringLiteral("XAUTHORITY")),
+                                 window);
+    }
+
+    // Another program takes the database until the holder goes.
+    std::optional<testing::DatabaseHeldElsewhere> holdDatabase()
+    {
+        return std::optional<testing::DatabaseHeldElsewhere>(std::in_place,
+                                                             app().dataDirectory() + QStringLiteral("/Notes.sqlite"));
+    }
+
     // One key at a person's pace.
     void typeSlowly(const QString& text)
     {
@@ -70,11 +84,9 @@ TEST_F(HeldDatabase, TypingAndABlockCommandNeverStallAndAreStoredSoonAfterTheRel
     clickIntoText(note);
     typeAndWaitStored(id, QStringLiteral("before"));
 
-    const std::unique_ptr<StallProbe> probe = StallProbe::start(
-        session().display(), session().environment().value(QStringLiteral("XAUTHORITY")), note);
+    const std::unique_ptr<StallProbe> probe = probeStalls(note);
     ASSERT_TRUE(probe) << "cannot reach the display";
-    std::optional<testing::DatabaseHeldElsewhere> holder(std::in_place,
-                                                         app().dataDirectory() + QStringLiteral("/Notes.sqlite"));
+    std::optional<testing::DatabaseHeldElsewhere> holder = holdDatabase();
     const SteadyClock::time_point heldSince = SteadyClock::now();
 
     QString typed = QStringLiteral("before");
@@ -116,11 +128,9 @@ TEST_F(HeldDatabase, AQuitWhileSavesFailIsPutOffWithoutAStallAndGoesAheadAfterTh
     clickIntoText(note);
     typeAndWaitStored(id, QStringLiteral("before"));
 
-    const std::unique_ptr<StallProbe> probe = StallProbe::start(
-        session().display(), session().environment().value(QStringLiteral("XAUTHORITY")), note);
+    const std::unique_ptr<StallProbe> probe = probeStalls(note);
     ASSERT_TRUE(probe) << "cannot reach the display";
-    std::optional<testing::DatabaseHeldElsewhere> holder(std::in_place,
-                                                         app().dataDirectory() + QStringLiteral("/Notes.sqlite"));
+    std::optional<testing::DatabaseHeldElsewhere> holder = holdDatabase();
     const SteadyClock::time_point heldSince = SteadyClock::now();
     ASSERT_NO_FATAL_FAILURE(typeSlowly(QStringLiteral(" then quit")));
     const WindowId notice = waitForWindowNamed(QStringLiteral("便笺未能保存"));
@@ -147,11 +157,9 @@ TEST_F(HeldDatabase, ABackupAndARestoreNeverStallAndTheRestoreIsStoredSoonAfterT
     typeAndWaitStored(id, QStringLiteral("saved"));
     const QString package = session().directory() + QStringLiteral("/held.quorrinbackup");
 
-    std::unique_ptr<StallProbe> probe = StallProbe::start(
-        session().display(), session().environment().value(QStringLiteral("XAUTHORITY")), note);
+    std::unique_ptr<StallProbe> probe = probeStalls(note);
     ASSERT_TRUE(probe) << "cannot reach the display";
-    std::optional<testing::DatabaseHeldElsewhere> holder(std::in_place,
-                                                         app().dataDirectory() + QStringLiteral("/Notes.sqlite"));
+    std::optional<testing::DatabaseHeldElsewhere> holder = holdDatabase();
     const SteadyClock::time_point heldSince = SteadyClock::now();
     const QString backedUp = QStringLiteral("saved, then backed up");
     ASSERT_NO_FATAL_FAILURE(typeSlowly(backedUp.mid(5)));
@@ -173,8 +181,7 @@ TEST_F(HeldDatabase, ABackupAndARestoreNeverStallAndTheRestoreIsStoredSoonAfterT
     const WindowId notice = waitForWindowNamed(QStringLiteral("便笺未能保存"));
     ASSERT_NE(notice, 0u);
     std::chrono::milliseconds longestStall = probe->stop();
-    probe = StallProbe::start(session().display(), session().environment().value(QStringLiteral("XAUTHORITY")),
-                              notice);
+    probe = probeStalls(notice);
     ASSERT_TRUE(probe);
 
     ASSERT_TRUE(waitForActive(note));
