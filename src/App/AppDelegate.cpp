@@ -514,6 +514,22 @@ bool AppDelegate::saveStore()
     }
 }
 
+bool AppDelegate::saveForQuit()
+{
+    if (!m_store->isRetryingSave())
+        return saveStore();
+    // Saves fail already, most likely for a cause that is still there (the
+    // database held, the disk full): the quit is put off at once rather than
+    // after one more attempt on this thread, which may wait seconds for the
+    // database. The attempt is made in the background on the next turn,
+    // once the quit is known to wait for it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_store)
+            m_store->retrySaveNow();
+    });
+    return false;
+}
+
 void AppDelegate::requestQuit()
 {
     if (m_quitting)
@@ -526,7 +542,7 @@ void AppDelegate::requestQuit()
             m_registry->workspace().finishMove();
     };
     steps.commitPendingInput = [this] { commitPendingInput(); };
-    steps.save = [this] { return saveStore(); };
+    steps.save = [this] { return saveForQuit(); };
     if (m_reminders) {
         steps.flushReminders = [reminders = QPointer<ReminderCoordinator>(m_reminders.get())](
                                    std::function<void()> done) {
@@ -564,7 +580,7 @@ void AppDelegate::finishQuit(bool terminate)
         return;
     // Typing while the quit waited must not be lost.
     commitPendingInput();
-    if (!saveStore()) {
+    if (!saveForQuit()) {
         putOffQuit();
         return;
     }

@@ -216,6 +216,8 @@ private:
     void putOffQuit();
     void commitPendingInput();
     bool saveStore();
+    // The save before quitting: as saveStore, unless saves fail already.
+    bool saveForQuit();
 
     AppEnvironment m_environment;
     std::unique_ptr<ButtonCursorSupport> m_buttonCursors;

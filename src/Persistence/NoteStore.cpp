@@ -154,8 +154,22 @@ NoteStore::~NoteStore()
     m_pending->cancel();
     m_deadline->cancel();
     m_retry->cancel();
-    if (m_background)
-        m_background->wait();
+    if (m_background && m_writing) {
+        const bool written = !m_background->wait();
+        if (written)
+            m_writer.adopt(std::move(*m_writing));
+        // A command given while those records were written was to follow
+        // them: it is written before the store closes, as they were. Nobody
+        // hears of it, as those who would are gone by now.
+        if (m_commandAfterWriting) {
+            try {
+                m_container->apply(writePreferencesAndPlan().changes);
+            } catch (...) {
+                // The store is closing: there is nobody left to tell, nor
+                // anything left to try again.
+            }
+        }
+    }
     // Close the record store before the lease lets another instance in.
     m_container.reset();
 }
@@ -283,18 +297,22 @@ void NoteStore::writePreferencesFile(const QByteArray& json)
     writeFileSafely(pathOf(preferencesFileName), json);
 }
 
+RecordWriter::Plan NoteStore::writePreferencesAndPlan()
+{
+    RecordWriter::Plan plan = m_writer.plan(m_notes, m_preferences, [this](const QUuid& id) -> std::optional<size_t> {
+        const qsizetype index = indexOf(id);
+        return index < 0 ? std::nullopt : std::optional<size_t>(size_t(index));
+    });
+    writePreferencesFile(plan.preferencesJson);
+    return plan;
+}
+
 RecordWriter::Plan NoteStore::planSave()
 {
     m_pending->cancel();
     m_deadline->cancel();
     try {
-        RecordWriter::Plan plan =
-            m_writer.plan(m_notes, m_preferences, [this](const QUuid& id) -> std::optional<size_t> {
-                const qsizetype index = indexOf(id);
-                return index < 0 ? std::nullopt : std::optional<size_t>(size_t(index));
-            });
-        writePreferencesFile(plan.preferencesJson);
-        return plan;
+        return writePreferencesAndPlan();
     } catch (...) {
         failedToSave(std::current_exception());
         throw;

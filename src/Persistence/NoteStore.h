@@ -113,8 +113,8 @@ public:
     // Writing in the background, the deferred save, the one that follows
     // an update saved at once and every attempt again write the records on a
     // thread of their own and take the rest in, onCommit included, once they
-    // are written. This save and anything else that writes waits for such
-    // writes first; so does closing the store.
+    // are written. This save waits for such writes first; so does closing
+    // the store, which also writes a command's save that was to follow them.
     void save();
     // Replaces the note with the same id (nothing happens for an unknown id),
     // then saves at once or after the quiet period, and announces it: an
@@ -154,13 +154,19 @@ public:
     void saveChanges(std::function<void(bool written)> ended = {});
 
     bool isSavePending() const { return m_pending->isPending(); }
-    // Whether an earlier save failed and the store will try again.
-    bool isRetryingSave() const { return m_retry->isPending(); }
+    // Whether an earlier save failed and the store tries again, waiting for
+    // the next attempt or writing it.
+    bool isRetryingSave() const { return m_saveFailed; }
     // The user acted: a save that is waiting to be tried again is tried now.
     void retrySaveNow();
 
     // Backup packages, attachment import and the close-retention upgrade
-    // (NoteStoreBackup.cpp). Each fails with an AppError only.
+    // (NoteStoreBackup.cpp). Each fails with an AppError only. A backup and
+    // the safety copies are written from the notes in memory; the store's
+    // own saves in them are a command's (saveChanges): they never wait for
+    // the database, and what they write is kept and tried again when they
+    // fail. A restore fails, changing nothing, only before the notes are
+    // replaced.
     BackupResult backup(const QString& target);
     void restoreBackup(const QString& package);
     Attachment importAttachment(const QString& source);
@@ -190,6 +196,8 @@ private:
     void open(bool exclusiveAccess);
     void migrateLegacyStore();
     void restoreBackupPackage(const QString& package);
+    // A package of the notes and preferences in memory, saved or not.
+    BackupResult writeBackupPackage(const QString& target) const;
     int upgradeCloseRetention();
     void checkpointBeforeSchemaUpgrade();
     void writePreferencesFile(const QByteArray& json);
@@ -197,6 +205,9 @@ private:
     // written; the saves waiting to run are called off, as this one takes
     // their changes. A failure counts as the save's.
     RecordWriter::Plan planSave();
+    // The same without the bookkeeping: what is to be written, and
+    // "Preferences.json" written; failures are thrown.
+    RecordWriter::Plan writePreferencesAndPlan();
     void changed(const QUuid& id, bool immediate, bool notify);
     void runDeferredSave();
 

@@ -52,12 +52,17 @@ bool wasClosedUnderTheOldRule(const Note& note)
 
 BackupResult NoteStore::backup(const QString& target)
 {
-    return failingWithAppError([&] {
-        save();
-        BackupManifest manifest{BackupManifest::currentSchemaVersion, m_clock(), durableSnapshot(m_notes),
-                                m_preferences};
-        return backup::writePackage(target, pathOf(attachmentsDirectoryName), std::move(manifest));
-    });
+    // The package holds what the user sees, saved or not: the store is saved
+    // as after a command, never waiting for the database, and a save that
+    // fails is told and tried again while the backup goes ahead.
+    saveChanges();
+    return failingWithAppError([&] { return writeBackupPackage(target); });
+}
+
+BackupResult NoteStore::writeBackupPackage(const QString& target) const
+{
+    BackupManifest manifest{BackupManifest::currentSchemaVersion, m_clock(), durableSnapshot(m_notes), m_preferences};
+    return backup::writePackage(target, pathOf(attachmentsDirectoryName), std::move(manifest));
 }
 
 void NoteStore::restoreBackup(const QString& package)
@@ -68,31 +73,26 @@ void NoteStore::restoreBackup(const QString& package)
 void NoteStore::restoreBackupPackage(const QString& package)
 {
     const BackupManifest manifest = backup::readVerifiedManifest(package);
-    backup(newSafetyCopyPath(pathOf(recoveryDirectoryName), QString()));
+    // The safety copy holds what was shown before the restore, whether or
+    // not all of it was saved yet.
+    writeBackupPackage(newSafetyCopyPath(pathOf(recoveryDirectoryName), QString()));
     backup::CopiedAttachments copies =
         backup::copyAttachmentsIn(package, durableSnapshot(manifest.notes), pathOf(attachmentsDirectoryName));
 
     std::vector<Note> previousNotes = std::exchange(m_notes, std::move(copies.notes));
     forgetPositions();
-    Preferences previousPreferences = std::exchange(m_preferences, manifest.preferences);
+    m_preferences = manifest.preferences;
     // Saves look only at marked notes: the notes the restore drops must be
     // marked too, or their rows would outlive the restore.
     for (const std::vector<Note>* notes : {&m_notes, &previousNotes}) {
         for (const Note& note : *notes)
             markChanged(note);
     }
-    try {
-        save();
-    } catch (...) {
-        m_notes = std::move(previousNotes);
-        forgetPositions();
-        m_preferences = std::move(previousPreferences);
-        for (const Note& note : m_notes)
-            markChanged(note);
-        throw; // the copies go with `copies`
-    }
     copies.keep();
-    Q_EMIT notesChanged(std::nullopt);
+    // Saved as a command is: the restored notes stand from here on, written
+    // in one transaction now or by a later attempt, and the safety copy
+    // holds the notes they replaced.
+    saveCommand(Announcements{{std::nullopt}, {}});
 }
 
 Attachment NoteStore::importAttachment(const QString& source)
@@ -141,7 +141,7 @@ int NoteStore::upgradeCloseRetention()
         return 0;
     const auto candidates = std::count_if(m_notes.begin(), m_notes.end(), wasClosedUnderTheOldRule);
     if (candidates > 0)
-        backup(newSafetyCopyPath(pathOf(recoveryDirectoryName), QStringLiteral("BeforeCloseRetention-")));
+        writeBackupPackage(newSafetyCopyPath(pathOf(recoveryDirectoryName), QStringLiteral("BeforeCloseRetention-")));
 
     for (Note& note : m_notes) {
         if (!wasClosedUnderTheOldRule(note))
@@ -151,7 +151,8 @@ int NoteStore::upgradeCloseRetention()
         markChanged(note);
     }
     m_preferences.closeRetentionUpgraded = true;
-    save();
+    // Announced by nobody: the callers open or rebuild their windows next.
+    saveCommand({});
     return int(candidates);
 }
 

@@ -58,6 +58,9 @@ public:
     {
         setWindowTitle(title);
         m_message->setText(message);
+        // Sized to the new text at once, a shown notice too: the layout
+        // would otherwise hand the window the old text's size first.
+        layout()->activate();
         adjustSize();
     }
 

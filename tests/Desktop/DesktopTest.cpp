@@ -212,6 +212,18 @@ WindowId DesktopTest::waitForOtherWindow(const std::vector<WindowId>& known)
     return found;
 }
 
+WindowId DesktopTest::waitForNewActiveWindow(const std::vector<WindowId>& known)
+{
+    WindowId opened = 0;
+    const bool came = waitFor([&] {
+        opened = x().activeWindow();
+        const std::vector<WindowId> ours = m_app->windows();
+        return std::find(known.begin(), known.end(), opened) == known.end()
+            && std::find(ours.begin(), ours.end(), opened) != ours.end();
+    });
+    return came ? opened : 0;
+}
+
 bool DesktopTest::waitForActive(WindowId window, std::chrono::milliseconds timeout)
 {
     // Active as the window manager says, and holding the keyboard as the X

@@ -78,6 +78,9 @@ protected:
     // Waits until one of our windows other than the notes (and the format
     // bar, which follows the caret) is shown, and returns it.
     WindowId waitForOtherWindow(const std::vector<WindowId>& known);
+    // Waits until a window of ours that is not among `known` is active (a
+    // dialog, an alert), and returns it; 0 when none came.
+    WindowId waitForNewActiveWindow(const std::vector<WindowId>& known);
     std::vector<WindowId> noteWindowIds();
     // Waits for a shown window of ours with this title ("内容块", "字体格式",
     // "待办提醒", "Quorrin — 设置", ...).

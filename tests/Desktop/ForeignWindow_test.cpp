@@ -4,7 +4,6 @@
 #include <QDBusMessage>
 #include <QFile>
 
-#include <algorithm>
 #include <functional>
 
 namespace quorrin::desktop {
@@ -146,13 +145,8 @@ TEST_F(ForeignWindow, ModalDialogsGiveTheKeyboardBackToTheirNote)
         const std::vector<WindowId> known = app().windows();
         ASSERT_TRUE(c.open());
         // The dialog: a new window of ours, active.
-        WindowId dialog = 0;
-        ASSERT_TRUE(waitFor([&] {
-            dialog = x().activeWindow();
-            const std::vector<WindowId> ours = app().windows();
-            return std::find(known.begin(), known.end(), dialog) == known.end()
-                && std::find(ours.begin(), ours.end(), dialog) != ours.end();
-        })) << "no dialog; active: " << describe(x().activeWindow()).toStdString();
+        const WindowId dialog = waitForNewActiveWindow(known);
+        ASSERT_NE(dialog, 0u) << "no dialog; active: " << describe(x().activeWindow()).toStdString();
         ASSERT_TRUE(input().key(QStringLiteral("Escape")));
         ASSERT_TRUE(waitForGone(dialog));
         ASSERT_NO_FATAL_FAILURE(expectNoteTakesTyping(QStringLiteral("乙")));
@@ -170,17 +164,6 @@ TEST_F(ForeignWindow, AlertsAfterFileDialogsAndTheReminderPanelGiveTheKeyboardBa
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray((1 << 20) + 1, 'a'));
     }
-    // The window of ours that opens next and takes the keyboard.
-    const auto waitForNewActive = [&](const std::vector<WindowId>& known) {
-        WindowId opened = 0;
-        waitFor([&] {
-            opened = x().activeWindow();
-            const std::vector<WindowId> ours = app().windows();
-            return std::find(known.begin(), known.end(), opened) == known.end()
-                && std::find(ours.begin(), ours.end(), opened) != ours.end();
-        });
-        return opened;
-    };
     struct Case {
         const char* name;
         std::function<WindowId()> open; // the window whose closing is watched
@@ -190,10 +173,10 @@ TEST_F(ForeignWindow, AlertsAfterFileDialogsAndTheReminderPanelGiveTheKeyboardBa
              const std::vector<WindowId> known = app().windows();
              if (!input().key(QStringLiteral("ctrl+o")))
                  return 0;
-             const WindowId dialog = waitForNewActive(known);
+             const WindowId dialog = waitForNewActiveWindow(known);
              if (!dialog || !input().type(tooLarge) || !input().key(QStringLiteral("Return")) || !waitForGone(dialog))
                  return 0;
-             return waitForNewActive(known);
+             return waitForNewActiveWindow(known);
          }},
         {"the reminder panel", [&]() -> WindowId {
              WindowId panel = 0;

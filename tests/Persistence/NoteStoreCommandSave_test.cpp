@@ -115,6 +115,16 @@ TEST_F(NoteStoreCommandSaveTest, ACommandDuringAWriteIsWrittenRightAfterIt)
     EXPECT_FALSE(directory.timer->isPending());
 }
 
+// A store closed while records are written still writes the command that
+// was to follow them.
+TEST_F(NoteStoreCommandSaveTest, ACommandWaitingForAWriteIsWrittenWhenTheStoreCloses)
+{
+    edit(QStringLiteral("typed"), false);
+    directory.timer->fire();
+    edit(QStringLiteral("command"), true, true);
+    store.reset();
+    EXPECT_EQ(storedText(directory.storePath(), note.id), QStringLiteral("command"));
+}
 
 // The preferences as the store file holds them, read with a connection of the
 // caller's own.

@@ -141,7 +141,7 @@ TEST_F(PackageMessages, ManifestsThatCannotBeReadAreToldInChinese)
     }
 }
 
-TEST_F(PackageMessages, ARestoreThatFillsTheDiskAtItsCommitSaysSoInChinese)
+TEST_F(PackageMessages, ARestoreThatFillsTheDiskAtItsCommitIsKeptAndSaysSoInChinese)
 {
     SmallFileSystem disk(1024);
     if (!disk.isMounted())
@@ -152,12 +152,12 @@ TEST_F(PackageMessages, ARestoreThatFillsTheDiskAtItsCommitSaysSoInChinese)
         many.push_back(textNote(n, QString(50000, QChar(u'a' + n % 26))));
     const QString package = packageWith(manifestPayload(many));
 
-    try {
-        small.restoreBackup(package);
-        FAIL() << "restored more than the disk holds";
-    } catch (const AppError& error) {
-        EXPECT_EQ(error.message, QStringLiteral("磁盘空间不足，无法写入便笺数据库。"));
-    }
+    // The restore stands and waits for room, as every change does.
+    small.restoreBackup(package);
+    EXPECT_EQ(small.notes().size(), many.size());
+    EXPECT_TRUE(small.isRetryingSave());
+    EXPECT_EQ(describeError(small.lastError()),
+              QStringLiteral("磁盘空间不足，更改未能保存。所有更改仍保留在 Quorrin 中，腾出磁盘空间后会自动保存。"));
 }
 
 } // namespace
