@@ -534,6 +534,10 @@ void AppDelegate::requestQuit()
 {
     if (m_quitting)
         return; // a quit is already waiting for the reminder schedule
+    // Windows still being made at launch wait: the quit has every turn of
+    // the event loop to itself, and the launch goes on should it not happen.
+    if (m_registry)
+        m_registry->workspace().holdPresentation();
     TerminationProtocol::Steps steps;
     steps.startupFailed = m_startupFailed;
     steps.hasStore = m_store != nullptr;
@@ -576,8 +580,10 @@ void AppDelegate::requestQuit()
 void AppDelegate::finishQuit(bool terminate)
 {
     m_quitting = false;
-    if (!terminate)
+    if (!terminate) {
+        resumeAfterQuitWithdrawn();
         return;
+    }
     // Typing while the quit waited must not be lost.
     commitPendingInput();
     if (!saveForQuit()) {
@@ -587,8 +593,15 @@ void AppDelegate::finishQuit(bool terminate)
     m_environment.exit(0);
 }
 
+void AppDelegate::resumeAfterQuitWithdrawn()
+{
+    if (m_registry)
+        m_registry->workspace().resumePresentation();
+}
+
 void AppDelegate::putOffQuit()
 {
+    resumeAfterQuitWithdrawn();
     m_quitPutOff = true;
     if (m_saveNotice)
         m_saveNotice->quitPutOff();

@@ -214,6 +214,8 @@ private:
     // The quit waits until the store has saved what it could not: the user
     // is told, and the quit goes ahead once it is saved.
     void putOffQuit();
+    // A quit that does not happen lets the launch's windows come again.
+    void resumeAfterQuitWithdrawn();
     void commitPendingInput();
     bool saveStore();
     // The save before quitting: as saveStore, unless saves fail already.

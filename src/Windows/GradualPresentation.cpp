@@ -51,6 +51,7 @@ GradualPresentation::GradualPresentation(std::vector<QUuid> noteIDs, Step step, 
 void GradualPresentation::start()
 {
     m_running = true;
+    m_held = false;
     m_next = 0;
     ++m_generation;
     runSlice(true);
@@ -59,7 +60,32 @@ void GradualPresentation::start()
 void GradualPresentation::cancel()
 {
     m_running = false;
+    m_held = false;
     ++m_generation;
+}
+
+void GradualPresentation::hold()
+{
+    if (!m_running || m_held)
+        return;
+    m_held = true;
+    ++m_generation;
+}
+
+void GradualPresentation::resume()
+{
+    if (!m_running || !m_held)
+        return;
+    m_held = false;
+    scheduleSlice();
+}
+
+void GradualPresentation::scheduleSlice()
+{
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation == m_generation && m_running)
+            runSlice(false);
+    });
 }
 
 void GradualPresentation::runSlice(bool first)
@@ -73,15 +99,12 @@ void GradualPresentation::runSlice(bool first)
     while (m_next < m_noteIDs.size()) {
         m_step(m_noteIDs[m_next++]);
         if (!self || generation != m_generation)
-            return; // cancelled, restarted or deleted by the step
+            return; // cancelled, held, restarted or deleted by the step
         if (!all && (first || clock.elapsed() >= sliceBudget.count()))
             break;
     }
     if (m_next < m_noteIDs.size()) {
-        QTimer::singleShot(0, this, [this, generation] {
-            if (generation == m_generation && m_running)
-                runSlice(false);
-        });
+        scheduleSlice();
         return;
     }
     m_running = false;

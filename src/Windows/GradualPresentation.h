@@ -44,18 +44,26 @@ public:
     // Runs the first slice now; the others follow on later turns, and
     // `finished` after the last one.
     void start();
+    // Still running while held.
     bool isRunning() const { return m_running; }
     // Stops without calling `finished`.
     void cancel();
+    // Makes nothing more until resume(): a quit then gets every event-loop
+    // turn at once, and the launch goes on should the quit not happen.
+    void hold();
+    // Goes on from where hold() stopped, from the next turn on.
+    void resume();
 
 private:
     void runSlice(bool first);
+    void scheduleSlice();
 
     std::vector<QUuid> m_noteIDs;
     size_t m_next = 0;
     Step m_step;
     std::function<void()> m_finished;
     bool m_running = false;
+    bool m_held = false;
     int m_generation = 0;
 };
 

@@ -275,6 +275,18 @@ bool NoteWorkspace::isPresentingGradually() const
     return m_gradual && m_gradual->isRunning();
 }
 
+void NoteWorkspace::holdPresentation()
+{
+    if (m_gradual)
+        m_gradual->hold();
+}
+
+void NoteWorkspace::resumePresentation()
+{
+    if (m_gradual)
+        m_gradual->resume();
+}
+
 void NoteWorkspace::presentAllForBurst(std::optional<QUuid> focus, bool activate, bool includeHidden)
 {
     if (!store())

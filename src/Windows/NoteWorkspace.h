@@ -77,6 +77,10 @@ public:
     // with that focus, to the end of the presentation.
     void presentAllGradually(std::function<void()> finished);
     bool isPresentingGradually() const;
+    // Makes no more windows of a gradual presentation until resumed (while a
+    // quit is decided, which then has every event-loop turn to itself).
+    void holdPresentation();
+    void resumePresentation();
     // Presents as presentAll does, once for a burst of requests that arrive
     // together (hand-overs from other programs, each of which must bring
     // every note forward): each request brings its focus note forward at

@@ -634,6 +634,43 @@ TEST_F(AppDelegateTest, AQuitWhileTheNotesAppearSavesAndEnds)
     EXPECT_EQ(reopened.note(note.id)->customTitle, QStringLiteral("kept"));
 }
 
+// A quit waiting for the reminder schedule has the event loop to itself: no
+// more windows are made meanwhile. A quit that cannot save lets them come.
+TEST_F(AppDelegateTest, AQuitWhileTheNotesAppearHoldsThemAndOneThatCannotHappenLetsThemCome)
+{
+    withNotificationCenter = true;
+    const int count = int(GradualPresentation::immediateLimit) + 8;
+    storeNotes(directory.path(), count);
+    auto delegate = makeDelegate();
+    delegate->launch();
+    const size_t made = delegate->registry()->controllers().size();
+    delegate->requestQuit();
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(delegate->registry()->controllers().size(), made);
+    ASSERT_TRUE(testing::eventually([&] {
+        center->completeAll();
+        return !exits.empty();
+    }));
+    EXPECT_EQ(exits, std::vector<int>{0});
+    delegate.reset();
+
+    exits.clear();
+    withNotificationCenter = false;
+    delegate = makeDelegate();
+    delegate->launch();
+    const QString preferences = QDir(root).filePath(NoteStore::preferencesFileName);
+    QFile::remove(preferences);
+    QDir().mkpath(preferences + QStringLiteral("/occupied")); // no save succeeds
+    delegate->requestQuit();
+    for (int turn = 0; turn < 1000 && !delegate->isLaunched(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(delegate->isLaunched());
+    EXPECT_EQ(delegate->registry()->controllers().size(), size_t(count));
+    QDir(preferences).removeRecursively();
+}
+
 TEST_F(AppDelegateTest, QuittingSavesTheTextTypedInEveryWindow)
 {
     storeNotes(directory.path(), 4);

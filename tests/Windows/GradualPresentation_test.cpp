@@ -82,6 +82,26 @@ TEST(GradualPresentationTest, CancellingStopsWithoutFinishing)
     EXPECT_FALSE(presentation.isRunning());
 }
 
+TEST(GradualPresentationTest, AHeldPresentationMakesNothingUntilResumedThenFinishesOnce)
+{
+    const std::vector<QUuid> notes = ids(GradualPresentation::immediateLimit + 30);
+    std::vector<QUuid> made;
+    int finished = 0;
+    GradualPresentation presentation(notes, [&](const QUuid& id) { made.push_back(id); }, [&] { ++finished; });
+    presentation.start();
+    presentation.hold();
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_TRUE(presentation.isRunning());
+
+    presentation.resume();
+    for (int turn = 0; turn < 1000 && presentation.isRunning(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(made, notes);
+    EXPECT_EQ(finished, 1);
+}
+
 TEST(GradualPresentationTest, AStepThatStartsAgainEndsTheEarlierRun)
 {
     const std::vector<QUuid> notes = ids(3);
