@@ -197,11 +197,6 @@ TEST_F(KeyboardAndPanels, TheLibraryPanelsOpenApart)
 // stays there when the second click has landed in the panel.
 TEST_F(KeyboardAndPanels, ADoubleClickedSearchHitKeepsItsNoteInFront)
 {
-    if (const std::string why = cannotHoldOn({"kwin_x11"},
-                                             "after Down and Return the search panel at times ends above the "
-                                             "note the hit opened, which has the keyboard: known fault, not yet fixed");
-        !why.empty())
-        GTEST_SKIP() << why;
     typeAndWaitStored(m_id, QStringLiteral("苹果 apple"));
     struct Case {
         const char* name;
