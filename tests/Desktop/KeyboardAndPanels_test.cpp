@@ -261,9 +261,6 @@ TEST_F(KeyboardAndPanels, ASearchPanelOpenedLaterStaysBelowTheReminderPanel)
                                              "KWin sets a note's utility panel aside while another window is active");
         !why.empty())
         GTEST_SKIP() << why;
-    if (const std::string why = cannotHoldOn({"xfwm4"}, "the search panel stays above the reminder panel: not yet mended");
-        !why.empty())
-        GTEST_SKIP() << why;
     typeAndWaitStored(m_id, QStringLiteral("交房租"));
     ASSERT_TRUE(input().key(QStringLiteral("ctrl+shift+t")));
     ASSERT_TRUE(waitForStored(m_id, [](const Note& note) { return note.blocks.front().kind == BlockKind::Todo; }));
