@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Core/Text/AttributedString.h"
+#include "Editor/EditorDocument.h"
 #include "Editor/EditorText.h"
+#include "Editor/TextDocumentConversion.h"
 #include "Editor/MarkingBacklog.h"
 
 #include <optional>
@@ -108,6 +110,9 @@ private:
     bool refreshSpan(const Dirty& dirty);
 
     const QTextDocument& m_document;
+    // The formats met, converted once for every read of the document.
+    mutable textdoc::FormatCache m_formats;
+    editordoc::ParagraphReader m_reader;
     AttributedString m_text;
     std::vector<editortext::ParagraphReading> m_paragraphs;
     std::vector<Memo> m_memos;
