@@ -3,7 +3,6 @@
 #include "Core/Text/AttributedString.h"
 #include "Editor/EditorDocument.h"
 #include "Editor/EditorText.h"
-#include "Editor/TextDocumentConversion.h"
 #include "Editor/MarkingBacklog.h"
 
 #include <optional>
