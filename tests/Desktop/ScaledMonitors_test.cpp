@@ -295,8 +295,9 @@ protected:
 
 // The right monitor unplugged brings its docked pair wholly onto the left one,
 // drawn at the left one's scale, one note below the other; the note already on
-// the left stays; the store holds where each note shows. Plugged back in, each
-// note is drawn at the scale of the monitor it stands on.
+// the left stays; the store holds where each note shows. Plugged back in, even
+// after a moment without either monitor, each note is drawn at the scale of the
+// monitor it stands on.
 TEST_F(MixedScaleMonitorsChanging, AMonitorRemovedBringsItsNotesOntoTheOtherAtItsScaleAndBackEachAtItsOwn)
 {
     WindowId onLeft = 0;
@@ -331,6 +332,13 @@ TEST_F(MixedScaleMonitorsChanging, AMonitorRemovedBringsItsNotesOntoTheOtherAtIt
     const std::vector<ScaledMonitor> leftAlone{{left, 2}};
     EXPECT_TRUE(waitFor([&] { return storedWhereShown(notes, leftAlone); }))
         << describeStored(notes, leftAlone).toStdString();
+
+    // The other monitor goes too for a moment: the server's whole screen
+    // shows, drawn at one.
+    ASSERT_TRUE(monitors().remove(QStringLiteral("L")));
+    EXPECT_TRUE(waitFor([&] { return geometry(onLeft).size() == leftShown.size() / 2; })) << describe(onLeft).toStdString();
+    for (const auto& [window, id] : notes)
+        restingGeometry(window);
 
     ASSERT_TRUE(setBothMonitors());
     for (const auto& [window, id] : notes)
