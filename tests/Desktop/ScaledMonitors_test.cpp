@@ -253,26 +253,6 @@ protected:
         scaleFromLaunch(app);
     }
 
-    // Docks `follower` below `target` by dragging its header just under it.
-    void dockBelow(WindowId target, WindowId follower, const QUuid& targetId, const QUuid& followerId)
-    {
-        const QRect onto = geometry(target);
-        const QPoint grip = gripPoint(follower);
-        ASSERT_TRUE(input().drag(grip, grip + QPoint(onto.left(), onto.bottom() + 5) - geometry(follower).topLeft()));
-        ASSERT_TRUE(waitForStored(followerId, [&](const Note& note) {
-            return note.docking && note.docking->targetID == targetId && note.docking->edge == DockEdge::Below;
-        })) << "the note never docked below the other";
-        ASSERT_TRUE(waitFor([&] { return standsBelow(follower, target); }))
-            << describe(target).toStdString() << " / " << describe(follower).toStdString();
-    }
-
-    bool standsBelow(WindowId follower, WindowId target)
-    {
-        const QRect above = geometry(target);
-        const QRect below = geometry(follower);
-        return below.top() == above.bottom() + 1 && below.left() == above.left();
-    }
-
     // Whether each note shows where its stored frame says, on these monitors.
     bool storedWhereShown(const std::vector<std::pair<WindowId, QUuid>>& notes,
                           const std::vector<ScaledMonitor>& monitors)
