@@ -314,6 +314,8 @@ void NoteWindowController::windowDidMove(bool fromServer)
 {
     if (updatingFrame || m_drag || (m_workspace && m_workspace->isApplyingFrames()))
         return;
+    if (m_workspace && m_workspace->isScreenPassDue())
+        return; // the toolkit took the window to another screen: the screen pass places it
     if (fromServer && m_workspace) {
         // A move the window manager runs for the user (the button down, its
         // grab, or a note shown and settled) is followed first, so the
@@ -350,6 +352,11 @@ void NoteWindowController::windowDidResize(bool fromServer)
         return;
     if (m_editor && m_editor->updateFormatBarPosition)
         m_editor->updateFormatBarPosition();
+    // The toolkit takes a window to a screen of another scale at the same
+    // pixels, so its size in points changes: that is no size the user chose,
+    // and the screen pass gives the window its note's size again.
+    if (m_workspace && m_workspace->isScreenPassDue() && !userIsResizing)
+        return;
     if (fromServer && m_workspace && m_workspace->reconcileServerMove(m_noteID))
         return;
     // During a move the workspace lays the group out when it ends.

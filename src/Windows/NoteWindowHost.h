@@ -60,6 +60,10 @@ public:
     // Whether the workspace is placing windows itself right now: the window
     // callbacks this fires are not the user's.
     virtual bool isApplyingFrames() const = 0;
+    // Whether the screens changed and the workspace has yet to place the
+    // windows for them: until it has, a window's new size or place is the
+    // toolkit's answer to the change, not the user's.
+    virtual bool isScreenPassDue() const = 0;
     // Wraps the standard handling (`dispatch`) of a move or screen change the
     // window system made to the note's window.
     virtual void handleServerGeometryEvent(const QUuid& noteID, const std::function<void()>& dispatch) = 0;

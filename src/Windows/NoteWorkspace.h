@@ -143,6 +143,7 @@ public:
     // keeps its frame.
     void applyFramesTogether(const QHash<QUuid, QRectF>& frames, const std::optional<QUuid>& leading);
     bool isApplyingFrames() const override { return m_isApplyingFrames; }
+    bool isScreenPassDue() const override { return m_screenPass.isActive() || m_screenRecoveryPending; }
     void handleServerGeometryEvent(const QUuid& noteID, const std::function<void()>& dispatch) override;
     bool reconcileServerMove(const QUuid& noteID) override;
     // Notes whose windows the workspace keeps where the layout says when the

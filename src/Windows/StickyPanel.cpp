@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace quorrin {
 
@@ -56,6 +58,21 @@ QRectF StickyPanel::reportedFrame() const
     return isVisible() && m_reported ? modelFrame(*m_reported) : frame();
 }
 
+void StickyPanel::report(const QRect& shown)
+{
+    m_reported = shown;
+    m_reportedOn = monitorPixels();
+}
+
+MonitorPixels StickyPanel::monitorPixels() const
+{
+    const QWindow* handle = windowHandle();
+    const QScreen* screen = handle ? handle->screen() : nullptr;
+    if (!screen)
+        return {};
+    return {screen->geometry().topLeft(), handle->devicePixelRatio()};
+}
+
 void StickyPanel::recordExactSize(QSize rounded)
 {
     m_exactSize.reset();
@@ -77,7 +94,33 @@ void StickyPanel::setFrame(const QRectF& modelFrame)
 {
     m_serverPosition.reset();
     const auto coordinates = QtScreenProvider::coordinates().value_or(ScreenCoordinates());
-    setGeometry(coordinates.toQt(modelFrame).toRect());
+    const QRect wanted = coordinates.toQt(modelFrame).toRect();
+    const bool unchanged = geometry() == wanted;
+    setGeometry(wanted);
+    // The widget counts a request for the rectangle it kept as no change;
+    // the native window, at other pixels, still needs it. Once it is there
+    // the toolkit agrees with the window system again and reports nothing:
+    // what it reports later is news.
+    QWindow* handle = windowHandle();
+    if (unchanged && m_pointsKeptOnScreenChange && handle && handle->handle() && handle->geometry() != wanted) {
+        handle->setGeometry(wanted);
+        report(wanted);
+        m_pointsKeptOnScreenChange = false;
+    }
+}
+
+void StickyPanel::carryToScreen()
+{
+    // The toolkit takes the window to another screen at the same pixels and
+    // keeps its rectangle in points as it was: the native window covers
+    // another rectangle than the widget says, and the last report, read at
+    // the new screen's scale, is where the window is.
+    const QWindow* handle = windowHandle();
+    m_pointsKeptOnScreenChange = handle && handle->handle() && handle->geometry() != geometry();
+    if (!m_reported)
+        return;
+    const MonitorPixels now = monitorPixels();
+    m_reported = samePixelsOn(*m_reported, std::exchange(m_reportedOn, now), now);
 }
 
 void StickyPanel::setVisible(bool visible)
@@ -119,12 +162,12 @@ bool StickyPanel::event(QEvent* event)
     case QEvent::WinIdChange:
         watchWindow();
         // Made where it was asked to be; the window system reports any other place.
-        m_reported = geometry();
+        report(geometry());
         break;
     case QEvent::Show:
         watchWindow();
         // Mapped where it stands now; the window system reports any other place.
-        m_reported = geometry();
+        report(geometry());
         // Shown before the native window is mapped, so the request goes with
         // the window's first state; a window manager drops it on every hide.
         if (QWindow* handle = windowHandle(); handle && handle->handle())
@@ -132,6 +175,8 @@ bool StickyPanel::event(QEvent* event)
         break;
     case QEvent::Move:
     case QEvent::ScreenChangeInternal: {
+        if (event->type() == QEvent::ScreenChangeInternal)
+            carryToScreen();
         const bool fromServer = event->type() == QEvent::ScreenChangeInternal || event->spontaneous();
         if (fromServer && noteID && onServerEvent) {
             bool handled = false;
@@ -156,12 +201,14 @@ bool StickyPanel::eventFilter(QObject* watched, QEvent* event)
     // The window system's reports reach the native window before anything
     // of the widget (and whoever filters its events) sees them.
     if (watched == windowHandle() && event->spontaneous()) {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            m_pointsKeptOnScreenChange = false;
         if (event->type() == QEvent::Move && m_reported)
-            m_reported->moveTopLeft(static_cast<QMoveEvent*>(event)->pos());
+            report(QRect(static_cast<QMoveEvent*>(event)->pos(), m_reported->size()));
         if (event->type() == QEvent::Resize) {
             const QSize size = static_cast<QResizeEvent*>(event)->size();
             if (m_reported)
-                m_reported->setSize(size);
+                report(QRect(m_reported->topLeft(), size));
             recordExactSize(size);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/X11WindowBehaviour.h"
+#include "Windows/MonitorPixels.h"
 
 #include <QRect>
 #include <QUuid>
@@ -78,6 +79,12 @@ private:
     // A toolkit rect of the window in model coordinates, where the window
     // manager holds it and as exact as its device pixels tell.
     QRectF modelFrame(QRect shown) const;
+    // Follows the window to the screen the toolkit took it to.
+    void carryToScreen();
+    // Records where and how large the window system has the window.
+    void report(const QRect& shown);
+    // How the monitor the window is on lays its pixels out now.
+    MonitorPixels monitorPixels() const;
     // Learns the exact size of a size the window system reported.
     void recordExactSize(QSize rounded);
     // The toolkit rect with its size as exact as the device pixels tell.
@@ -86,6 +93,12 @@ private:
     // Where and how large the window system last reported the window
     // (toolkit coordinates); set when its native window is made.
     std::optional<QRect> m_reported;
+    // The monitor m_reported was read on.
+    MonitorPixels m_reportedOn;
+    // Since the window changed screens, the toolkit has kept its rectangle in
+    // points while the native window kept its pixels, and no report has
+    // brought them together again.
+    bool m_pointsKeptOnScreenChange = false;
     // At a fractional scale the toolkit rounds a reported size to whole
     // points (a window manager keeping 374 of 375 device pixels makes 249 of
     // 250 points): the size in points the device pixels give, for the

@@ -314,6 +314,25 @@ QPoint DesktopTest::headerPoint(WindowId note)
     return rect.topLeft() + QPoint(rect.width() / 2, 14);
 }
 
+void DesktopTest::dockBelow(WindowId target, WindowId follower, const QUuid& targetId, const QUuid& followerId)
+{
+    const QRect onto = geometry(target);
+    const QPoint grip = headerPoint(follower);
+    ASSERT_TRUE(input().drag(grip, grip + QPoint(onto.left(), onto.bottom() + 5) - geometry(follower).topLeft()));
+    ASSERT_TRUE(waitForStored(followerId, [&](const Note& note) {
+        return note.docking && note.docking->targetID == targetId && note.docking->edge == DockEdge::Below;
+    })) << "the note never docked below the other";
+    ASSERT_TRUE(waitFor([&] { return geometry(follower).top() == geometry(target).bottom() + 1; }))
+        << describe(target).toStdString() << " / " << describe(follower).toStdString();
+}
+
+bool DesktopTest::standsBelow(WindowId follower, WindowId target)
+{
+    const QRect above = geometry(target);
+    const QRect below = geometry(follower);
+    return below.top() == above.bottom() + 1 && below.left() == above.left();
+}
+
 void DesktopTest::dragByHeader(WindowId note, QPoint offset)
 {
     const QPoint grip = headerPoint(note);

@@ -113,6 +113,11 @@ protected:
     // Drags the note by its header and waits until its window stands moved by
     // exactly `offset`.
     void dragByHeader(WindowId note, QPoint offset);
+    // Docks `follower` below `target` by dragging its header just under it,
+    // on a monitor drawing at one, and waits for the dock to be stored.
+    void dockBelow(WindowId target, WindowId follower, const QUuid& targetId, const QUuid& followerId);
+    // Whether the window stands edge to edge below `target`, sharing its left edge.
+    bool standsBelow(WindowId follower, WindowId target);
 
     // Ctrl+N: waits for the new note's window and for it to be active.
     WindowId newNoteFromKeyboard();

@@ -49,6 +49,15 @@ bool Monitors::set(const std::vector<Monitor>& monitors)
     return done;
 }
 
+bool Monitors::remove(const QString& name)
+{
+    const auto made = std::find(m_names.begin(), m_names.end(), name);
+    if (made == m_names.end())
+        return false;
+    m_names.erase(made);
+    return xrandr({QStringLiteral("--delmonitor"), name});
+}
+
 bool Monitors::setOutputPrimary(bool primary)
 {
     return xrandr({QStringLiteral("--output"), output, primary ? QStringLiteral("--primary") : QStringLiteral("--noprimary")});

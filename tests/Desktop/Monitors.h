@@ -30,6 +30,9 @@ public:
 
     // Replaces the monitors the last call made by these.
     bool set(const std::vector<Monitor>& monitors);
+    // Removes one monitor the last call to set() made, leaving the others
+    // as they are: a monitor unplugged.
+    bool remove(const QString& name);
     // Whether the monitor showing the output is the primary one; while it is
     // not, the monitor marked primary is. The primary changes without any
     // monitor coming or going.

@@ -3,6 +3,8 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -38,11 +40,25 @@ protected:
     void prepare(QuorrinApp&) override
     {
         // The monitors are there before quorrin starts, as on a desktop in use.
-        Monitors monitors(session().environment());
+        m_monitors = std::make_unique<Monitors>(session().environment());
+        ASSERT_TRUE(m_monitors->setOutputPrimary(true));
+        ASSERT_TRUE(setBothMonitors());
+    }
+
+    bool setBothMonitors()
+    {
         using Monitor = Monitors::Monitor;
-        ASSERT_TRUE(monitors.setOutputPrimary(true));
-        ASSERT_TRUE(monitors.set({Monitor{QStringLiteral("L"), left, true, true},
-                                  Monitor{QStringLiteral("R"), right, false, false}}));
+        return m_monitors->set(
+            {Monitor{QStringLiteral("L"), left, true, true}, Monitor{QStringLiteral("R"), right, false, false}});
+    }
+    Monitors& monitors() { return *m_monitors; }
+
+    // Has quorrin draw at the scale from its first launch on.
+    void scaleFromLaunch(QuorrinApp& app)
+    {
+        m_scaled = true;
+        const auto [variable, value] = scale();
+        app.setEnvironment(variable, value);
     }
 
     // A point in the note's first text line, and in its strip above the title.
@@ -168,6 +184,7 @@ protected:
     const QRect right{1920, 0, 1920, 2160};
 
 private:
+    std::unique_ptr<Monitors> m_monitors;
     bool m_scaled = false;
     int m_notesMade = 0;
 };
@@ -197,6 +214,118 @@ protected:
 TEST_F(MixedScaleMonitors, EachNoteReopensWhollyOnItsMonitorAtItsScaleAndNothingIsStored)
 {
     expectEachNoteOnItsMonitorAtItsScale();
+}
+
+// A monitor in device pixels and the scale the toolkit draws it at.
+struct ScaledMonitor {
+    QRect pixels;
+    int scale = 1;
+    // Its part of the toolkit's plane: the origin at its first pixel, the
+    // size divided by the scale.
+    QRectF points() const { return QRectF(pixels.topLeft(), QSizeF(pixels.size()) / scale); }
+};
+
+// Where a stored frame shows on these monitors, in device pixels: the store's
+// y grows upwards from the plane's lowest edge.
+QRect shownAt(const WindowFrame& frame, const std::vector<ScaledMonitor>& monitors)
+{
+    double bottom = 0;
+    for (const ScaledMonitor& monitor : monitors)
+        bottom = std::max(bottom, monitor.points().bottom());
+    const QPointF topLeft(frame.x, bottom - frame.y - frame.height);
+    for (const ScaledMonitor& monitor : monitors) {
+        if (!monitor.points().contains(topLeft))
+            continue;
+        const QPointF origin = monitor.pixels.topLeft();
+        const QPointF pixel = origin + (topLeft - origin) * monitor.scale;
+        return QRect(qRound(pixel.x()), qRound(pixel.y()), qRound(frame.width * monitor.scale),
+                     qRound(frame.height * monitor.scale));
+    }
+    return {};
+}
+
+// The monitors scaled as they are from quorrin's launch on.
+class MixedScaleMonitorsChanging : public MixedScaleMonitors {
+protected:
+    void prepare(QuorrinApp& app) override
+    {
+        MixedScaleMonitors::prepare(app);
+        scaleFromLaunch(app);
+    }
+
+    // Whether each note shows where its stored frame says, on these monitors.
+    bool storedWhereShown(const std::vector<std::pair<WindowId, QUuid>>& notes,
+                          const std::vector<ScaledMonitor>& monitors)
+    {
+        return std::all_of(notes.begin(), notes.end(), [&](const auto& note) {
+            const std::optional<Note> now = stored(note.second);
+            return now && shownAt(now->frame, monitors) == geometry(note.first);
+        });
+    }
+
+    QString describeStored(const std::vector<std::pair<WindowId, QUuid>>& notes,
+                           const std::vector<ScaledMonitor>& monitors)
+    {
+        QStringList lines;
+        for (const auto& [window, id] : notes)
+            lines << describe(window) + QStringLiteral(" stored to show at ") + text(shownAt(stored(id)->frame, monitors));
+        return lines.join(QStringLiteral("; "));
+    }
+};
+
+// The right monitor unplugged brings its docked pair wholly onto the left one,
+// drawn at the left one's scale, one note below the other; the note already on
+// the left stays; the store holds where each note shows. Plugged back in, even
+// after a moment without either monitor, each note is drawn at the scale of the
+// monitor it stands on.
+TEST_F(MixedScaleMonitorsChanging, AMonitorRemovedBringsItsNotesOntoTheOtherAtItsScaleAndBackEachAtItsOwn)
+{
+    WindowId onLeft = 0;
+    WindowId target = 0;
+    WindowId follower = 0;
+    QUuid leftId;
+    QUuid targetId;
+    QUuid followerId;
+    ASSERT_NO_FATAL_FAILURE(noteAt(QPoint(400, 600), QStringLiteral("左"), onLeft, leftId));
+    ASSERT_NO_FATAL_FAILURE(noteAt(QPoint(2500, 300), QStringLiteral("上"), target, targetId));
+    ASSERT_NO_FATAL_FAILURE(noteAt(QPoint(3200, 300), QStringLiteral("下"), follower, followerId));
+    ASSERT_NO_FATAL_FAILURE(dockBelow(target, follower, targetId, followerId));
+    const QRect leftShown = restingGeometry(onLeft);
+    const std::vector<std::pair<WindowId, QUuid>> notes{{onLeft, leftId}, {target, targetId}, {follower, followerId}};
+    const std::vector<ScaledMonitor> both{{left, 2}, {right, 1}};
+    ASSERT_TRUE(storedWhereShown(notes, both)) << describeStored(notes, both).toStdString();
+    const QSize targetPoints = restingGeometry(target).size();
+    const QSize followerPoints = restingGeometry(follower).size();
+
+    ASSERT_TRUE(monitors().remove(QStringLiteral("R")));
+    const auto pairOnLeftAtItsScale = [&] {
+        return left.contains(geometry(target)) && left.contains(geometry(follower))
+            && geometry(target).size() == targetPoints * 2 && geometry(follower).size() == followerPoints * 2
+            && standsBelow(follower, target);
+    };
+    EXPECT_TRUE(waitFor(pairOnLeftAtItsScale)) << describe(target).toStdString() << " / "
+                                               << describe(follower).toStdString();
+    restingGeometry(target);
+    restingGeometry(follower);
+    EXPECT_TRUE(pairOnLeftAtItsScale()) << describe(target).toStdString() << " / " << describe(follower).toStdString();
+    EXPECT_EQ(restingGeometry(onLeft), leftShown);
+    const std::vector<ScaledMonitor> leftAlone{{left, 2}};
+    EXPECT_TRUE(waitFor([&] { return storedWhereShown(notes, leftAlone); }))
+        << describeStored(notes, leftAlone).toStdString();
+
+    // The other monitor goes too for a moment: the server's whole screen
+    // shows, drawn at one.
+    ASSERT_TRUE(monitors().remove(QStringLiteral("L")));
+    EXPECT_TRUE(waitFor([&] { return geometry(onLeft).size() == leftShown.size() / 2; })) << describe(onLeft).toStdString();
+    for (const auto& [window, id] : notes)
+        restingGeometry(window);
+
+    ASSERT_TRUE(setBothMonitors());
+    for (const auto& [window, id] : notes)
+        restingGeometry(window);
+    EXPECT_EQ(geometry(onLeft), leftShown);
+    EXPECT_TRUE(pairOnLeftAtItsScale()) << describe(target).toStdString() << " / " << describe(follower).toStdString();
+    EXPECT_TRUE(waitFor([&] { return storedWhereShown(notes, both); })) << describeStored(notes, both).toStdString();
 }
 
 } // namespace

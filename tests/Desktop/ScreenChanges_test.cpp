@@ -54,27 +54,6 @@ protected:
             << "stored at " << text(storedRect(id)).toStdString();
     }
 
-    // Docks `follower` below `target` by dragging its header just under it.
-    void dockBelow(WindowId target, WindowId follower, const QUuid& targetId, const QUuid& followerId)
-    {
-        const QRect onto = geometry(target);
-        const QPoint grip = headerPoint(follower);
-        ASSERT_TRUE(input().drag(grip, grip + QPoint(onto.left(), onto.bottom() + 5) - geometry(follower).topLeft()));
-        ASSERT_TRUE(waitForStored(followerId, [&](const Note& note) {
-            return note.docking && note.docking->targetID == targetId && note.docking->edge == DockEdge::Below;
-        })) << "the note never docked below the other";
-        ASSERT_TRUE(waitFor([&] { return geometry(follower).top() == geometry(target).bottom() + 1; }))
-            << describe(target).toStdString() << " / " << describe(follower).toStdString();
-    }
-
-    // Whether the window stands edge to edge below `target`, sharing its left edge.
-    bool standsBelow(WindowId follower, WindowId target)
-    {
-        const QRect above = geometry(target);
-        const QRect below = geometry(follower);
-        return below.top() == above.bottom() + 1 && below.left() == above.left();
-    }
-
 private:
     std::unique_ptr<Monitors> m_monitors;
     int m_notesMade = 0;

@@ -41,6 +41,7 @@ public:
     }
 
     bool isApplyingFrames() const override { return false; }
+    bool isScreenPassDue() const override { return screenPassDue; }
     void handleServerGeometryEvent(const QUuid&, const std::function<void()>& dispatch) override { dispatch(); }
     bool reconcileServerMove(const QUuid&) override { return false; }
     void addManagedMoves(const QSet<QUuid>&) override {}
@@ -53,6 +54,7 @@ public:
     QStringList calls;
     std::optional<QUuid> moving;
     bool native = false;
+    bool screenPassDue = false;
 
 private:
     void endMove(const QString& call)

@@ -228,6 +228,23 @@ TEST_F(NoteWindowGeometryTest, AMoveFromOutsideIsRecordedUnlessTheWindowIsWhereT
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("moved")});
 }
 
+// Taken to a screen of another scale, a window keeps its pixels, so its size
+// and place in points change before the workspace places it for the screens:
+// the note keeps its frame until then, and a change after is recorded again.
+TEST_F(NoteWindowGeometryTest, ASizeOrPlaceTheWindowTakesBeforeTheScreenPassIsNotRecorded)
+{
+    open({100, 150, 310, 330});
+    host.screenPassDue = true;
+    controller->panel()->setFrame(QRectF(100, 315, 155, 165));
+    controller->panel()->setFrame(QRectF(900, 315, 155, 165));
+    EXPECT_EQ(stored(), (WindowFrame{100, 150, 310, 330}));
+    EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(QStringLiteral(", ")).toStdString();
+
+    host.screenPassDue = false;
+    controller->panel()->setFrame(QRectF(300, 150, 320, 330));
+    EXPECT_EQ(stored(), (WindowFrame{300, 150, 320, 330}));
+}
+
 TEST_F(NoteWindowGeometryTest, ClosingDuringADragRecordsWhereTheWindowGotTo)
 {
     openAlone({100, 150, 310, 330});
