@@ -421,13 +421,25 @@ std::vector<Walk::Invariant> Walk::invariants()
              WindowId below = 0;
              const bool above = waitFor([&] {
                  below = 0;
-                 for (WindowId window : app().windows()) {
+                 // Notes not on top sit at the desktop while a panel of
+                 // ours is in use; the panel stands above the program.
+                 const std::vector<WindowId> ours = m_place == Place::Panel ? std::vector<WindowId>{m_panel}
+                                                                             : app().windows();
+                 for (WindowId window : ours) {
                      if (x().viewable(window) && !isAbove(window, foreignWindow()))
                          below = window;
                  }
                  return below == 0;
              }, 3s);
-             return above ? QString() : describe(below) + QStringLiteral(" is below it");
+             if (above)
+                 return QString();
+             QStringList order;
+             for (WindowId window : x().stacking()) {
+                 if (x().viewable(window))
+                     order << describe(window);
+             }
+             return describe(below) + QStringLiteral(" is below it; from the bottom up:\n    ")
+                 + order.join(QStringLiteral("\n    "));
          }},
         {"no helper window asks for attention or sits in a task bar",
          [this] {
