@@ -197,11 +197,35 @@ void Walk::replaceAll()
 
 void Walk::openPanel()
 {
-    const bool settings = m_chooser->below(2) == 0;
-    input().key(settings ? QStringLiteral("ctrl+comma") : QStringLiteral("ctrl+shift+f"));
-    m_panel = waitForWindowNamed(settings ? QStringLiteral("Quorrin — 设置") : QStringLiteral("Quorrin — 搜索全部便笺"));
+    struct Panel {
+        QString title;
+        std::function<bool()> open;
+    };
+    // Without a tray the note's menu carries the status menu's rows: the
+    // fifteenth is 归档事项…, the sixteenth 最近删除….
+    const auto fromNoteMenu = [this](int row) {
+        return [this, row] {
+            const WindowId window = app().windowOf(m_current);
+            const QRect rect = geometry(window);
+            return windowAt(rect.topLeft() + QPoint(rect.width() - 26, 36)) == window && openNoteMenu(window)
+                && chooseMenuRow(row);
+        };
+    };
+    std::vector<Panel> panels = {
+        {QStringLiteral("Quorrin — 设置"), [this] { return input().key(QStringLiteral("ctrl+comma")); }},
+        {QStringLiteral("Quorrin — 搜索全部便笺"), [this] { return input().key(QStringLiteral("ctrl+shift+f")); }},
+    };
+    if (m_clicksActivate) {
+        panels.push_back({QStringLiteral("Quorrin — 归档事项"), fromNoteMenu(15)});
+        panels.push_back({QStringLiteral("Quorrin — 最近删除"), fromNoteMenu(16)});
+    }
+    const Panel& panel = panels[std::size_t(m_chooser->below(int(panels.size())))];
+    if (!panel.open())
+        return; // the note's menu button was covered: the step is not taken
+    m_otherProgramClickedLast = false;
+    m_panel = waitForWindowNamed(panel.title);
     if (!m_panel)
-        return fault(QStringLiteral("no panel opened"));
+        return fault(QStringLiteral("%1 did not open").arg(panel.title));
     m_place = Place::Panel;
 }
 
