@@ -41,7 +41,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_NE(foreignWindow(), 0u) << "no other program's window";
-        m_notes.push_back({m_id, {}, {}, false, false});
+        m_notes.push_back({m_id, {}, {}, false, false, {}});
         adoptStoredText(m_notes.back());
         m_place = Place::NoteText;
         m_current = m_id;
@@ -95,6 +95,16 @@ private:
     void clickIntoNote(bool title);
     void collapse(bool byMenu);
     void hideAndShowAll();
+    // Docks the current note beside another by a drag of its header.
+    void dock();
+    // Drags a docked note's header far from its target.
+    void undock();
+    void resizeRightEdge();
+    bool inDocking(const QUuid& id)
+    {
+        return std::any_of(m_notes.begin(), m_notes.end(),
+                           [&](const ExpectedNote& n) { return n.id == id ? n.dockedTo.has_value() : n.dockedTo == id; });
+    }
     void quitAndComeBack();
     // What the store holds that the screen did not show before the quit;
     // the notes not kept (empty ones) leave the expectation.
@@ -142,7 +152,8 @@ QString Walk::storedText(const QUuid& id)
 
 void Walk::expectStored(const ExpectedNote& note)
 {
-    if (!waitForStored(note.id, [&](const Note& n) { return blockTexts(n).join(u'\n') == note.text; }, 5s))
+    // A note left empty need not be stored at all.
+    if (!waitFor([&] { return storedText(note.id) == note.text; }, 5s))
         fault(QStringLiteral("the store holds \"%1\" where \"%2\" was typed").arg(storedText(note.id), note.text));
 }
 
@@ -309,6 +320,71 @@ void Walk::hideAndShowAll()
     m_otherProgramClickedLast = false;
 }
 
+void Walk::dock()
+{
+    ExpectedNote& moving = current();
+    ExpectedNote* target = nullptr;
+    for (ExpectedNote* note : shownNotes()) {
+        // Empty notes are not kept, and with them no docking to them.
+        if (note->id != moving.id && !note->collapsed && !inDocking(note->id) && !note->text.isEmpty())
+            target = note;
+    }
+    if (!target)
+        return;
+    const WindowId window = app().windowOf(moving.id);
+    const QRect from = geometry(window);
+    const QRect to = geometry(app().windowOf(target->id));
+    const QPoint grip = headerPoint(window);
+    if (windowAt(grip) != window)
+        return;
+    // Its left edge a few pixels off the target's right one: it snaps and docks.
+    input().drag(grip, grip + QPoint(to.right() + 4 - from.left(), to.top() - from.top()));
+    m_otherProgramClickedLast = false;
+    moving.dockedTo = target->id;
+    const WindowId targetWindow = app().windowOf(target->id);
+    if (!waitFor([&] { return geometry(window).left() == geometry(targetWindow).right() + 1; }, 5s))
+        return fault(QStringLiteral("the note dragged beside another stands apart from it: %1 / %2")
+                         .arg(describe(window), describe(targetWindow)));
+    if (!waitForStored(moving.id, [&](const Note& n) { return n.docking && n.docking->targetID == target->id; }, 5s))
+        fault(QStringLiteral("the note docked to another was not stored so"));
+}
+
+void Walk::undock()
+{
+    ExpectedNote& moving = current();
+    const WindowId window = app().windowOf(moving.id);
+    const QPoint grip = headerPoint(window);
+    if (windowAt(grip) != window)
+        return;
+    // Down and away from the note it was docked to, still on the screen.
+    const QPoint away(geometry(window).left() > x().screenSize().width() / 2 ? 240 : -240, 160);
+    input().drag(grip, grip + away);
+    m_otherProgramClickedLast = false;
+    moving.dockedTo.reset();
+    if (!waitForStored(moving.id, [&](const Note& n) { return !n.docking; }, 5s))
+        fault(QStringLiteral("the note dragged away stayed docked"));
+}
+
+void Walk::resizeRightEdge()
+{
+    ExpectedNote& note = current();
+    const WindowId window = app().windowOf(note.id);
+    const QRect before = geometry(window);
+    const QPoint edge(before.right() - 1, before.top() + before.height() / 2);
+    if (note.collapsed || inDocking(note.id) || windowAt(edge) != window)
+        return;
+    const int wider = m_chooser->below(2) == 0 ? 40 : -40;
+    input().drag(edge, edge + QPoint(wider, 0));
+    m_otherProgramClickedLast = false;
+    if (!waitFor([&] { return geometry(window).width() == before.width() + wider; }, 5s))
+        return fault(QStringLiteral("the edge dragged by %1 left the note %2 wide where it was %3")
+                         .arg(wider).arg(geometry(window).width()).arg(before.width()));
+    // A note never written to is not stored, its frame with it.
+    if (stored(note.id) && !waitFor([&] { return storedRect(note.id).size() == geometry(window).size(); }, 5s))
+        fault(QStringLiteral("the resized note stored %1 wide where it shows %2")
+                  .arg(storedRect(note.id).width()).arg(geometry(window).width()));
+}
+
 QString Walk::storeAfterQuit()
 {
     // An empty note never written to is not kept.
@@ -318,6 +394,11 @@ QString Walk::storeAfterQuit()
         if (!kept)
             return QStringLiteral("after quitting the store lost a note");
         const QString text = blockTexts(*kept).join(u'\n');
+        const std::optional<QUuid> dockedTo = kept->docking ? std::optional(kept->docking->targetID) : std::nullopt;
+        if (dockedTo != note.dockedTo)
+            return QStringLiteral("after quitting the store has a note docked %1 where the screen showed it %2")
+                .arg(dockedTo ? QStringLiteral("to another") : QStringLiteral("nowhere"),
+                     note.dockedTo ? QStringLiteral("docked") : QStringLiteral("free"));
         if (text != note.text || kept->customTitle != note.title || kept->isCollapsed != note.collapsed)
             return QStringLiteral("after quitting the store holds \"%1\" titled \"%2\"%3 where the screen showed "
                                   "\"%4\" titled \"%5\"%6")
@@ -354,7 +435,7 @@ std::vector<Walk::Step> Walk::steps()
              const WindowId window = newNoteFromKeyboard();
              if (!window)
                  return fault(QStringLiteral("Ctrl+N showed no new, active note"));
-             m_notes.push_back({app().noteOf(window), {}, {}, false, false});
+             m_notes.push_back({app().noteOf(window), {}, {}, false, false, {}});
              m_current = m_notes.back().id;
          }},
         {"type a word", 8, typing, [this] { typeWord(); }},
@@ -403,6 +484,17 @@ std::vector<Walk::Step> Walk::steps()
         {"hide a note, show all", 1,
          [this] { return m_clicksActivate && m_place == Place::NoteText && shownNotes().size() >= 2; },
          [this] { hideAndShowAll(); }},
+        {"dock by a header drag", 1,
+         [this] {
+             return m_clicksActivate && m_place == Place::NoteText && !current().text.isEmpty() && !inDocking(m_current)
+                 && shownNotes().size() >= 2;
+         },
+         [this] { dock(); }},
+        {"undock by a header drag", 1,
+         [this] { return m_clicksActivate && m_place == Place::NoteText && current().dockedTo.has_value(); },
+         [this] { undock(); }},
+        {"resize the right edge", 1, [this] { return m_clicksActivate && m_place == Place::NoteText; },
+         [this] { resizeRightEdge(); }},
         {"click the other program", 1, clicks,
          [this] {
              if (!clickIfUncovered(foreignWindow(), geometry(foreignWindow()).topLeft() + QPoint(12, 10)))
@@ -542,7 +634,13 @@ void Walk::run()
         if (const QString differs = storeAfterQuit(); !differs.isEmpty())
             return report(QStringLiteral("after a quit the store holds what the screen showed"), differs);
     }
-    std::cout << taken.size() << " steps" << std::endl;
+    // How often each step was taken, in the table's order.
+    QStringList tally;
+    for (const Step& step : table) {
+        if (const auto times = taken.count(QString::fromLatin1(step.name)))
+            tally << QStringLiteral("%1 %2").arg(times).arg(QString::fromLatin1(step.name));
+    }
+    std::cout << taken.size() << " steps: " << tally.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
 
 TEST_F(Walk, SeededSteps)
