@@ -120,6 +120,8 @@ private:
     bool m_otherProgramClickedLast = false;
     bool m_clicksActivate = true;
     QString m_fault;
+    // How the last step went about it, for the replay's list of steps.
+    QString m_detail;
 };
 
 WindowId Walk::windowAt(QPoint point)
@@ -231,6 +233,7 @@ void Walk::openPanel()
         panels.push_back({QStringLiteral("Quorrin — 最近删除"), fromNoteMenu(16)});
     }
     const Panel& panel = panels[std::size_t(m_chooser->below(int(panels.size())))];
+    m_detail = panel.title;
     if (!panel.open())
         return; // the note's menu button was covered: the step is not taken
     m_otherProgramClickedLast = false;
@@ -242,7 +245,8 @@ void Walk::openPanel()
 
 void Walk::closePanel()
 {
-    input().key(m_chooser->below(2) == 0 ? QStringLiteral("Escape") : QStringLiteral("ctrl+w"));
+    m_detail = m_chooser->below(2) == 0 ? QStringLiteral("Escape") : QStringLiteral("ctrl+w");
+    input().key(m_detail);
     if (!waitForGone(m_panel))
         fault(QStringLiteral("the panel stayed open"));
     m_panel = 0;
@@ -563,11 +567,17 @@ std::vector<Walk::Invariant> Walk::invariants()
              for (WindowId window : app().windows()) {
                  if (!x().viewable(window))
                      continue;
-                 const std::vector<QString> states = x().states(window);
+                 std::vector<QString> states;
                  const auto has = [&](const char* state) {
                      return std::find(states.begin(), states.end(), QLatin1String(state)) != states.end();
                  };
-                 if (has("_NET_WM_STATE_DEMANDS_ATTENTION"))
+                 // KWin marks a window it maps without activating it; ours
+                 // take the mark back as soon as they are drawn.
+                 const bool calm = waitFor([&] {
+                     states = x().states(window);
+                     return !has("_NET_WM_STATE_DEMANDS_ATTENTION");
+                 }, 2s);
+                 if (!calm)
                      return describe(window) + QStringLiteral(" asks for attention");
                  const bool helper = std::find(notes.begin(), notes.end(), window) == notes.end()
                      && !x().name(window).startsWith(QStringLiteral("Quorrin"));
@@ -615,7 +625,10 @@ void Walk::run()
         ASSERT_GE(chosen, 0) << "no step is possible";
         const Step& step = table[std::size_t(chosen)];
         taken << QString::fromLatin1(step.name);
+        m_detail.clear();
         step.take();
+        if (!m_detail.isEmpty())
+            taken.last() += QStringLiteral(" (%1)").arg(m_detail);
         if (!m_fault.isEmpty())
             return report(QStringLiteral("the step did what the user asked"), m_fault);
         for (const Invariant& check : checks) {
@@ -637,7 +650,10 @@ void Walk::run()
     // How often each step was taken, in the table's order.
     QStringList tally;
     for (const Step& step : table) {
-        if (const auto times = taken.count(QString::fromLatin1(step.name)))
+        const auto times = std::count_if(taken.begin(), taken.end(), [&](const QString& name) {
+            return name == QLatin1String(step.name) || name.startsWith(QLatin1String(step.name) + QLatin1String(" ("));
+        });
+        if (times > 0)
             tally << QStringLiteral("%1 %2").arg(times).arg(QString::fromLatin1(step.name));
     }
     std::cout << taken.size() << " steps: " << tally.join(QStringLiteral(", ")).toStdString() << std::endl;
