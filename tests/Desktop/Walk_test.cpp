@@ -80,6 +80,12 @@ private:
     // The window a click at `point` lands in: the topmost shown window there.
     WindowId windowAt(QPoint point);
     bool clickIfUncovered(WindowId window, QPoint point);
+    // Nothing covers the ⋯ button in the note's header.
+    bool menuButtonUncovered(WindowId note)
+    {
+        const QRect rect = geometry(note);
+        return windowAt(rect.topLeft() + QPoint(rect.width() - 26, 36)) == note;
+    }
     QString storedText(const QUuid& id);
     // Waits until the store holds what the user expects of the note.
     void expectStored(const ExpectedNote& note);
@@ -219,9 +225,7 @@ void Walk::openPanel()
     const auto fromNoteMenu = [this](int row) {
         return [this, row] {
             const WindowId window = app().windowOf(m_current);
-            const QRect rect = geometry(window);
-            return windowAt(rect.topLeft() + QPoint(rect.width() - 26, 36)) == window && openNoteMenu(window)
-                && chooseMenuRow(row);
+            return menuButtonUncovered(window) && openNoteMenu(window) && chooseMenuRow(row);
         };
     };
     std::vector<Panel> panels = {
@@ -284,7 +288,9 @@ void Walk::collapse(bool byMenu)
     const WindowId window = app().windowOf(note.id);
     const QRect rect = geometry(window);
     if (byMenu) {
-        if (!windowAt(rect.topLeft() + QPoint(rect.width() - 26, 36)) || !openNoteMenu(window))
+        if (!menuButtonUncovered(window))
+            return;
+        if (!openNoteMenu(window))
             return fault(QStringLiteral("the note's menu did not open"));
         chooseMenuRow(1);
     } else if (!clickIfUncovered(window, rect.topLeft() + QPoint(rect.width() - 51, 37))) {
@@ -306,6 +312,9 @@ void Walk::hideAndShowAll()
             other = note;
     }
     const WindowId window = app().windowOf(hidden.id);
+    // Both notes' menu buttons must be uncovered for the user to use them.
+    if (!other || !menuButtonUncovered(window) || !menuButtonUncovered(app().windowOf(other->id)))
+        return;
     if (!openNoteMenu(window))
         return fault(QStringLiteral("the note's menu did not open"));
     chooseMenuRow(2); // 隐藏这张便笺
