@@ -515,7 +515,14 @@ std::vector<Walk::Step> Walk::steps()
              m_place = Place::OtherProgram;
              m_otherProgramClickedLast = true;
          }},
-        {"Ctrl+Q and launch again", 1, [this] { return m_clicksActivate && m_place == Place::NoteText; },
+        // A launch with no note kept opens none, and leaves the user no step
+        // of this table to take.
+        {"Ctrl+Q and launch again", 1,
+         [this] {
+             return m_clicksActivate && m_place == Place::NoteText
+                 && std::any_of(m_notes.begin(), m_notes.end(),
+                                [&](const ExpectedNote& note) { return !note.text.isEmpty() || stored(note.id); });
+         },
          [this] { quitAndComeBack(); }},
     };
 }
