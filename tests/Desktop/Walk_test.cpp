@@ -486,8 +486,17 @@ std::vector<Walk::Step> Walk::steps()
              input().key(QStringLiteral("Escape"));
          }},
         {"replace all", 1, [this] { return typingInNote() && !current().text.isEmpty(); }, [this] { replaceAll(); }},
-        {"open a panel", 1, [this] { return m_place == Place::NoteText; }, [this] { openPanel(); }},
+        {"open a panel", 1, [this] { return m_place == Place::NoteText && !m_panel; }, [this] { openPanel(); }},
         {"close the panel", 3, [this] { return m_place == Place::Panel; }, [this] { closePanel(); }},
+        {"click into the open panel", 2, [this] { return m_clicksActivate && m_panel && m_place != Place::Panel; },
+         [this] {
+             const QRect rect = geometry(m_panel);
+             // The strip along its top, above what the panel lists.
+             if (!clickIfUncovered(m_panel, rect.topLeft() + QPoint(rect.width() / 2, 6)))
+                 return;
+             m_place = Place::Panel;
+             m_otherProgramClickedLast = false;
+         }},
         {"click into a note's text", 3, clicks, [this] { clickIntoNote(false); }},
         {"click into a note's title", 1, clicks, [this] { clickIntoNote(true); }},
         {"collapse button", 1, [this] { return m_clicksActivate && m_place == Place::NoteText; },
@@ -645,6 +654,8 @@ void Walk::run()
         step.take();
         if (!m_detail.isEmpty())
             taken.last() += QStringLiteral(" (%1)").arg(m_detail);
+        if (qEnvironmentVariableIsSet("QUORRIN_WALK_VERBOSE"))
+            std::cout << "  " << taken.size() << ' ' << taken.last().toStdString() << std::endl;
         if (!m_fault.isEmpty())
             return report(QStringLiteral("the step did what the user asked"), m_fault);
         for (const Invariant& check : checks) {
