@@ -389,7 +389,9 @@ void Walk::resizeRightEdge()
     const int wider = m_chooser->below(2) == 0 ? 40 : -40;
     input().drag(edge, edge + QPoint(wider, 0));
     m_otherProgramClickedLast = false;
-    if (!waitFor([&] { return geometry(window).width() == before.width() + wider; }, 5s))
+    // A note is never narrower than 250 pixels.
+    const int width = std::max(250, before.width() + wider);
+    if (!waitFor([&] { return geometry(window).width() == width; }, 5s))
         return fault(QStringLiteral("the edge dragged by %1 left the note %2 wide where it was %3")
                          .arg(wider).arg(geometry(window).width()).arg(before.width()));
     // A note never written to is not stored, its frame with it.
