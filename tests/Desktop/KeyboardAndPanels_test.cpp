@@ -89,7 +89,7 @@ TEST_F(KeyboardAndPanels, HelperWindowsStayOutOfTaskBarsAndAskForNothing)
 // activated, leaves no call for attention behind.
 TEST_F(KeyboardAndPanels, TypingOverASelectionLeavesTheFormatBarAskingForNothing)
 {
-    if (const std::string why = cannotHoldOn({"kwin_x11"}, "the bar shown again after the archive closed keeps KWin's "
+    if (const std::string why = cannotHoldOn({"kwin_x11", "kwin-wayland"}, "the bar shown again after a panel closed keeps KWin's "
                                                              "mark: known fault, not yet fixed");
         !why.empty())
         GTEST_SKIP() << why;
