@@ -89,8 +89,8 @@ private:
     QString storedText(const QUuid& id);
     // Waits until the store holds what the user expects of the note.
     void expectStored(const ExpectedNote& note);
-    // Takes the store's text as the expectation once it rests (after undo
-    // and redo, whose extent the walk does not model).
+    // Takes the store's text and collapse as the expectation once they rest
+    // (after undo and redo, whose extent the walk does not model).
     void adoptStoredText(ExpectedNote& note);
 
     void typeWord();
@@ -176,6 +176,9 @@ void Walk::adoptStoredText(ExpectedNote& note)
         return unchanged >= 8;
     }, 5s, 100ms);
     note.text = previous;
+    // Undo and redo go back over a collapse too.
+    if (const std::optional<Note> kept = stored(note.id))
+        note.collapsed = kept->isCollapsed;
 }
 
 void Walk::typeWord()
