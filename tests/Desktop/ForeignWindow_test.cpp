@@ -271,8 +271,9 @@ TEST_F(ForeignWindow, CollapsingAndExpandingKeepTheNoteInFrontWithTheCaretInItsT
 // renames the note.
 TEST_F(ForeignWindow, ATitleTypedWhileCollapsedLeavesTypingToTheTextOnceExpanded)
 {
-    if (const std::string why = cannotHoldOn({"kwin-wayland"}, "the header button clicked after the search closed "
-                                                                 "does not expand the note: known fault, not yet fixed");
+    if (const std::string why = cannotHoldOn({"kwin-wayland"},
+                                             "the header button clicked after the search closed does not expand "
+                                             "the note: known fault, not yet fixed");
         !why.empty())
         GTEST_SKIP() << why;
     // A new note, its text still empty.

@@ -89,8 +89,9 @@ TEST_F(KeyboardAndPanels, HelperWindowsStayOutOfTaskBarsAndAskForNothing)
 // activated, leaves no call for attention behind.
 TEST_F(KeyboardAndPanels, TypingOverASelectionLeavesTheFormatBarAskingForNothing)
 {
-    if (const std::string why = cannotHoldOn({"kwin_x11", "kwin-wayland"}, "the bar shown again after a panel closed keeps KWin's "
-                                                             "mark: known fault, not yet fixed");
+    if (const std::string why = cannotHoldOn({"kwin_x11", "kwin-wayland"},
+                                             "the bar shown again after a panel closed keeps KWin's mark: "
+                                             "known fault, not yet fixed");
         !why.empty())
         GTEST_SKIP() << why;
     typeAndWaitStored(m_id, QStringLiteral("apple"));
@@ -106,7 +107,9 @@ TEST_F(KeyboardAndPanels, TypingOverASelectionLeavesTheFormatBarAskingForNothing
     clickIntoText(m_note);
     ASSERT_TRUE(input().key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(input().type(QStringLiteral("cloud")));
-    ASSERT_TRUE(waitForStored(m_id, [](const Note& note) { return blockTexts(note) == QStringList{QStringLiteral("cloud")}; }));
+    ASSERT_TRUE(waitForStored(m_id, [](const Note& note) {
+        return blockTexts(note) == QStringList{QStringLiteral("cloud")};
+    }));
     // After a pause in the typing the bar comes back, folded, beside the caret.
     ASSERT_NE(waitForWindowNamed(QStringLiteral("字体格式")), 0u);
     for (WindowId window : app().windows()) {
@@ -114,7 +117,8 @@ TEST_F(KeyboardAndPanels, TypingOverASelectionLeavesTheFormatBarAskingForNothing
             continue;
         const auto asks = [&] {
             const std::vector<QString> states = x().states(window);
-            return std::find(states.begin(), states.end(), QLatin1String("_NET_WM_STATE_DEMANDS_ATTENTION")) != states.end();
+            const QLatin1String mark("_NET_WM_STATE_DEMANDS_ATTENTION");
+            return std::find(states.begin(), states.end(), mark) != states.end();
         };
         EXPECT_TRUE(waitFor([&] { return !asks(); }, 2s)) << describe(window).toStdString() << " asks for attention";
     }

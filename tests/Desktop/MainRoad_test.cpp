@@ -171,7 +171,7 @@ TEST_F(MainRoad, AfterHidingADockedNoteItsTargetsMenuOpens)
 {
     if (const std::string why = cannotHoldOn({"xfwm4", "kwin_x11", "mutter", "mutter-wayland", "kwin-wayland"},
                                              "the first click on the target's menu button does nothing: "
-                                                          "known fault, not yet fixed");
+                                             "known fault, not yet fixed");
         !why.empty())
         GTEST_SKIP() << why;
     DockedPair pair;
@@ -179,7 +179,8 @@ TEST_F(MainRoad, AfterHidingADockedNoteItsTargetsMenuOpens)
     ASSERT_NE(openNoteMenu(pair.docked), 0u);
     ASSERT_TRUE(chooseMenuRow(2)); // 隐藏这张便笺
     ASSERT_TRUE(waitForGone(pair.docked));
-    ASSERT_NE(openNoteMenu(pair.target), 0u) << "the menu of " << describe(pair.target).toStdString() << " did not open; active: " << describe(x().activeWindow()).toStdString();
+    ASSERT_NE(openNoteMenu(pair.target), 0u) << "the menu of " << describe(pair.target).toStdString()
+                                             << " did not open; active: " << describe(x().activeWindow()).toStdString();
     ASSERT_TRUE(chooseMenuRow(13)); // 显示全部便笺, among the status menu's rows
     EXPECT_TRUE(waitFor([&] { return x().viewable(pair.docked); }));
 }

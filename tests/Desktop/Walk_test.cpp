@@ -108,8 +108,9 @@ private:
     void resizeRightEdge();
     bool inDocking(const QUuid& id)
     {
-        return std::any_of(m_notes.begin(), m_notes.end(),
-                           [&](const ExpectedNote& n) { return n.id == id ? n.dockedTo.has_value() : n.dockedTo == id; });
+        return std::any_of(m_notes.begin(), m_notes.end(), [&](const ExpectedNote& n) {
+            return n.id == id ? n.dockedTo.has_value() : n.dockedTo == id;
+        });
     }
     void quitAndComeBack();
     // What the store holds that the screen did not show before the quit;
@@ -233,7 +234,8 @@ void Walk::openPanel()
     };
     std::vector<Panel> panels = {
         {QStringLiteral("Quorrin — 设置"), [this] { return input().key(QStringLiteral("ctrl+comma")); }},
-        {QStringLiteral("Quorrin — 搜索全部便笺"), [this] { return input().key(QStringLiteral("ctrl+shift+f")); }},
+        {QStringLiteral("Quorrin — 搜索全部便笺"),
+         [this] { return input().key(QStringLiteral("ctrl+shift+f")); }},
     };
     if (m_clicksActivate) {
         panels.push_back({QStringLiteral("Quorrin — 归档事项"), fromNoteMenu(15)});

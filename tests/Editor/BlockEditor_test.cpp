@@ -236,7 +236,8 @@ TEST_F(BlockEditorTest, ReturnAtTheEndOfTextThatReplacedTheEndMakesAStoredLine)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        open({makeBlock(BlockKind::Paragraph, QStringLiteral("apple")), makeBlock(BlockKind::Paragraph, QStringLiteral("pear"))});
+        open({makeBlock(BlockKind::Paragraph, QStringLiteral("apple")),
+              makeBlock(BlockKind::Paragraph, QStringLiteral("pear"))});
         caretAt(2);
         test.replace();
         key(Qt::Key_End, Qt::ControlModifier);
