@@ -89,7 +89,7 @@ private:
     QString storedText(const QUuid& id);
     // Waits until the store holds what the user expects of the note.
     void expectStored(const ExpectedNote& note);
-    // Takes the store's text and collapse as the expectation once they rest
+    // Takes the store's text, collapse and title as the expectation once they rest
     // (after undo and redo, whose extent the walk does not model).
     void adoptStoredText(ExpectedNote& note);
 
@@ -177,9 +177,11 @@ void Walk::adoptStoredText(ExpectedNote& note)
         return unchanged >= 8;
     }, 5s, 100ms);
     note.text = previous;
-    // Undo and redo go back over a collapse too.
-    if (const std::optional<Note> kept = stored(note.id))
+    // Undo and redo go back over a collapse and a title too.
+    if (const std::optional<Note> kept = stored(note.id)) {
         note.collapsed = kept->isCollapsed;
+        note.title = kept->customTitle;
+    }
 }
 
 void Walk::typeWord()
