@@ -122,6 +122,18 @@ void BlockTextView::adoptLineBreakTyping()
     setCurrentCharFormat(lineBreak.charFormat());
 }
 
+bool BlockTextView::lacksFinalLineBreak(const QTextCursor& caret) const
+{
+    // Every line of a shown note ends with a line break, the last one too;
+    // text that replaced all of it, or everything to its end, has none. A
+    // Return at its end then makes that line break and the new line both,
+    // or the new line would be the empty line below the text, no line of the
+    // note.
+    const QTextBlock block = caret.block();
+    return !caret.hasSelection() && caret.atBlockEnd() && !block.next().isValid()
+        && (block.length() > 1 || !block.previous().isValid());
+}
+
 void BlockTextView::insertLineBreak()
 {
     adoptLineBreakTyping();
@@ -140,7 +152,14 @@ void BlockTextView::insertLineBreak()
         setTextCursor(cursor);
         setCurrentCharFormat(lineBreak);
     } else {
+        const bool makesFinalLineBreak = lacksFinalLineBreak(cursor);
+        cursor.beginEditBlock();
         cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
+        if (makesFinalLineBreak) {
+            cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
+            cursor.movePosition(QTextCursor::PreviousCharacter); // onto the new line, above the empty one
+        }
+        cursor.endEditBlock();
         setTextCursor(cursor);
     }
     ensureCursorVisible();

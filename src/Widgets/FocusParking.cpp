@@ -11,7 +11,12 @@ void FocusParking::park(QWidget& hiding, QWidget& holder)
     QWidget* focus = hiding.window()->focusWidget();
     if (!focus || !(focus == &hiding || hiding.isAncestorOf(focus)))
         return;
-    m_parked = focus;
+    handOver(*focus, holder);
+}
+
+void FocusParking::handOver(QWidget& hidden, QWidget& holder)
+{
+    m_parked = &hidden;
     m_holder = &holder;
     holder.setFocus(Qt::OtherFocusReason);
 }

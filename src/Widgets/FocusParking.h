@@ -18,6 +18,9 @@ public:
     // focus moves to `holder` (a widget of the same window) and the widget
     // that had it is remembered.
     void park(QWidget& hiding, QWidget& holder);
+    // The user sends the keyboard to `hidden`, a widget not shown now: it
+    // waits on `holder` and goes to `hidden` once that is shown again.
+    void handOver(QWidget& hidden, QWidget& holder);
     // After the parked part is shown again: the remembered widget takes the
     // focus back when the holder still has it. Forgets either way.
     void restore();

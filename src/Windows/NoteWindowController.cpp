@@ -304,7 +304,14 @@ void NoteWindowController::buildHeader()
             beginTitleEditing();
     });
     // Return or Tab in the title: typing goes on in the text.
-    connect(m_titleLabel, &TitleTextField::leaving, this, [this] { m_editor->textView()->setFocus(Qt::TabFocusReason); });
+    connect(m_titleLabel, &TitleTextField::leaving, this, [this] {
+        // In a collapsed note the text is hidden: the keyboard waits in the
+        // header, never in the title, and reaches the text once it shows.
+        if (m_editor->isHidden())
+            m_editorFocus.handOver(*m_editor->textView(), *m_header);
+        else
+            m_editor->textView()->setFocus(Qt::TabFocusReason);
+    });
     m_titleLabel->installEventFilter(this);
     row->addWidget(m_titleLabel, 1, Qt::AlignVCenter);
     row->addSpacing(8);

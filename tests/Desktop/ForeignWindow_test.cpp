@@ -249,6 +249,45 @@ TEST_F(ForeignWindow, CollapsingAndExpandingKeepTheNoteInFrontWithTheCaretInItsT
     }
 }
 
+// A title typed into a collapsed note and left with Return: once the note is
+// expanded by its header button, typing goes into its text and never
+// renames the note.
+TEST_F(ForeignWindow, ATitleTypedWhileCollapsedLeavesTypingToTheTextOnceExpanded)
+{
+    if (const std::string why = cannotHoldOn({"kwin-wayland"},
+                                             "the header button clicked after the search closed does not expand "
+                                             "the note: known fault, not yet fixed");
+        !why.empty())
+        GTEST_SKIP() << why;
+    // A new note, its text still empty.
+    m_note = newNoteFromKeyboard();
+    ASSERT_NE(m_note, 0u);
+    m_id = app().noteOf(m_note);
+    m_typed.clear();
+    const int expandedHeight = restingGeometry(m_note).height();
+    const QRect rect = geometry(m_note);
+    const QPoint button = rect.topLeft() + QPoint(rect.width() - 51, 37);
+    ASSERT_TRUE(input().click(button));
+    ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() < expandedHeight / 2; }));
+    ASSERT_TRUE(input().click(rect.topLeft() + QPoint(60, 37)));
+    ASSERT_TRUE(input().key(QStringLiteral("End")));
+    ASSERT_TRUE(input().type(QStringLiteral("apple")));
+    ASSERT_TRUE(input().key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForStored(m_id, [](const Note& note) { return note.customTitle == QStringLiteral("apple"); }));
+    // The search looked into and closed with Escape on the way.
+    ASSERT_TRUE(input().key(QStringLiteral("ctrl+shift+f")));
+    const WindowId search = waitForWindowNamed(QStringLiteral("Quorrin — 搜索全部便笺"));
+    ASSERT_NE(search, 0u);
+    ASSERT_TRUE(waitForActive(search));
+    ASSERT_TRUE(input().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForGone(search));
+    ASSERT_TRUE(waitForActive(m_note));
+    ASSERT_TRUE(input().click(button));
+    ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() == expandedHeight; }));
+    ASSERT_NO_FATAL_FAILURE(expectNoteTakesTyping(QStringLiteral("乙")));
+    EXPECT_EQ(stored(m_id)->customTitle, QStringLiteral("apple"));
+}
+
 // A reminder asked for from a todo's block menu while another application is
 // in use brings quorrin forward with the todo's note, never another window
 // of it (the search panel left open): KWin sets a note's panel aside while

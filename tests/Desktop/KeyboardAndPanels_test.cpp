@@ -84,6 +84,46 @@ TEST_F(KeyboardAndPanels, HelperWindowsStayOutOfTaskBarsAndAskForNothing)
     }
 }
 
+// Text typed over the whole of a note's text takes the format bar the
+// selection showed away again: the bar, mapped for a moment and never
+// activated, leaves no call for attention behind.
+TEST_F(KeyboardAndPanels, TypingOverASelectionLeavesTheFormatBarAskingForNothing)
+{
+    if (const std::string why = cannotHoldOn({"kwin_x11", "kwin-wayland"},
+                                             "the bar shown again after a panel closed keeps KWin's mark: "
+                                             "known fault, not yet fixed");
+        !why.empty())
+        GTEST_SKIP() << why;
+    typeAndWaitStored(m_id, QStringLiteral("apple"));
+    // The archive opened from the note's menu and closed, as a user looks in
+    // on the way (without a tray the fifteenth row: 归档事项…).
+    ASSERT_NE(openNoteMenu(m_note), 0u);
+    ASSERT_TRUE(chooseMenuRow(15));
+    const WindowId archive = waitForWindowNamed(QStringLiteral("Quorrin — 归档事项"));
+    ASSERT_NE(archive, 0u);
+    ASSERT_TRUE(waitForActive(archive));
+    ASSERT_TRUE(input().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForGone(archive));
+    clickIntoText(m_note);
+    ASSERT_TRUE(input().key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(input().type(QStringLiteral("cloud")));
+    ASSERT_TRUE(waitForStored(m_id, [](const Note& note) {
+        return blockTexts(note) == QStringList{QStringLiteral("cloud")};
+    }));
+    // After a pause in the typing the bar comes back, folded, beside the caret.
+    ASSERT_NE(waitForWindowNamed(QStringLiteral("字体格式")), 0u);
+    for (WindowId window : app().windows()) {
+        if (!x().viewable(window))
+            continue;
+        const auto asks = [&] {
+            const std::vector<QString> states = x().states(window);
+            const QLatin1String mark("_NET_WM_STATE_DEMANDS_ATTENTION");
+            return std::find(states.begin(), states.end(), mark) != states.end();
+        };
+        EXPECT_TRUE(waitFor([&] { return !asks(); }, 2s)) << describe(window).toStdString() << " asks for attention";
+    }
+}
+
 // The colour menu opens right below its button, and the bar stays unfolded
 // under it while it is open.
 TEST_F(KeyboardAndPanels, TheColourMenuOpensAtItsButtonAndTheBarStaysOpen)

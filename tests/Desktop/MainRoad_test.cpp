@@ -165,6 +165,26 @@ TEST_F(MainRoad, DockedPairMovesTogether)
     EXPECT_TRUE(waitForStored(secondId, [&](const Note& stored) { return stored.docking.has_value(); }));
 }
 
+// Hiding the note docked to another leaves the other's menu at hand: it
+// opens at once, and shows the hidden note again.
+TEST_F(MainRoad, AfterHidingADockedNoteItsTargetsMenuOpens)
+{
+    if (const std::string why = cannotHoldOn({"xfwm4", "kwin_x11", "mutter", "mutter-wayland", "kwin-wayland"},
+                                             "the first click on the target's menu button does nothing: "
+                                             "known fault, not yet fixed");
+        !why.empty())
+        GTEST_SKIP() << why;
+    DockedPair pair;
+    ASSERT_NO_FATAL_FAILURE(makeDockedPair(pair));
+    ASSERT_NE(openNoteMenu(pair.docked), 0u);
+    ASSERT_TRUE(chooseMenuRow(2)); // 隐藏这张便笺
+    ASSERT_TRUE(waitForGone(pair.docked));
+    ASSERT_NE(openNoteMenu(pair.target), 0u) << "the menu of " << describe(pair.target).toStdString()
+                                             << " did not open; active: " << describe(x().activeWindow()).toStdString();
+    ASSERT_TRUE(chooseMenuRow(13)); // 显示全部便笺, among the status menu's rows
+    EXPECT_TRUE(waitFor([&] { return x().viewable(pair.docked); }));
+}
+
 TEST_F(MainRoad, QuitAndRelaunchShowsEveryNoteAsItWas)
 {
     const WindowId first = firstNoteWindow();

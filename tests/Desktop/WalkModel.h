@@ -18,6 +18,8 @@ struct ExpectedNote {
     std::optional<QString> title;
     bool collapsed = false;
     bool hidden = false;
+    // The note this one is docked to by a header drag.
+    std::optional<QUuid> dockedTo;
 };
 
 // Text as the user changes it with the caret at its end.

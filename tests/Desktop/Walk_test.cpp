@@ -41,7 +41,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_NE(foreignWindow(), 0u) << "no other program's window";
-        m_notes.push_back({m_id, {}, {}, false, false});
+        m_notes.push_back({m_id, {}, {}, false, false, {}});
         adoptStoredText(m_notes.back());
         m_place = Place::NoteText;
         m_current = m_id;
@@ -80,11 +80,17 @@ private:
     // The window a click at `point` lands in: the topmost shown window there.
     WindowId windowAt(QPoint point);
     bool clickIfUncovered(WindowId window, QPoint point);
+    // Nothing covers the ⋯ button in the note's header.
+    bool menuButtonUncovered(WindowId note)
+    {
+        const QRect rect = geometry(note);
+        return windowAt(rect.topLeft() + QPoint(rect.width() - 26, 36)) == note;
+    }
     QString storedText(const QUuid& id);
     // Waits until the store holds what the user expects of the note.
     void expectStored(const ExpectedNote& note);
-    // Takes the store's text as the expectation once it rests (after undo
-    // and redo, whose extent the walk does not model).
+    // Takes the store's text, collapse and title as the expectation once they rest
+    // (after undo and redo, whose extent the walk does not model).
     void adoptStoredText(ExpectedNote& note);
 
     void typeWord();
@@ -95,6 +101,17 @@ private:
     void clickIntoNote(bool title);
     void collapse(bool byMenu);
     void hideAndShowAll();
+    // Docks the current note beside another by a drag of its header.
+    void dock();
+    // Drags a docked note's header far from its target.
+    void undock();
+    void resizeRightEdge();
+    bool inDocking(const QUuid& id)
+    {
+        return std::any_of(m_notes.begin(), m_notes.end(), [&](const ExpectedNote& n) {
+            return n.id == id ? n.dockedTo.has_value() : n.dockedTo == id;
+        });
+    }
     void quitAndComeBack();
     // What the store holds that the screen did not show before the quit;
     // the notes not kept (empty ones) leave the expectation.
@@ -110,6 +127,8 @@ private:
     bool m_otherProgramClickedLast = false;
     bool m_clicksActivate = true;
     QString m_fault;
+    // How the last step went about it, for the replay's list of steps.
+    QString m_detail;
 };
 
 WindowId Walk::windowAt(QPoint point)
@@ -142,7 +161,8 @@ QString Walk::storedText(const QUuid& id)
 
 void Walk::expectStored(const ExpectedNote& note)
 {
-    if (!waitForStored(note.id, [&](const Note& n) { return blockTexts(n).join(u'\n') == note.text; }, 5s))
+    // A note left empty need not be stored at all.
+    if (!waitFor([&] { return storedText(note.id) == note.text; }, 5s))
         fault(QStringLiteral("the store holds \"%1\" where \"%2\" was typed").arg(storedText(note.id), note.text));
 }
 
@@ -157,6 +177,11 @@ void Walk::adoptStoredText(ExpectedNote& note)
         return unchanged >= 8;
     }, 5s, 100ms);
     note.text = previous;
+    // Undo and redo go back over a collapse and a title too.
+    if (const std::optional<Note> kept = stored(note.id)) {
+        note.collapsed = kept->isCollapsed;
+        note.title = kept->customTitle;
+    }
 }
 
 void Walk::typeWord()
@@ -197,17 +222,42 @@ void Walk::replaceAll()
 
 void Walk::openPanel()
 {
-    const bool settings = m_chooser->below(2) == 0;
-    input().key(settings ? QStringLiteral("ctrl+comma") : QStringLiteral("ctrl+shift+f"));
-    m_panel = waitForWindowNamed(settings ? QStringLiteral("Quorrin — 设置") : QStringLiteral("Quorrin — 搜索全部便笺"));
+    struct Panel {
+        QString title;
+        std::function<bool()> open;
+    };
+    // Without a tray the note's menu carries the status menu's rows: the
+    // fifteenth is 归档事项…, the sixteenth 最近删除….
+    const auto fromNoteMenu = [this](int row) {
+        return [this, row] {
+            const WindowId window = app().windowOf(m_current);
+            return menuButtonUncovered(window) && openNoteMenu(window) && chooseMenuRow(row);
+        };
+    };
+    std::vector<Panel> panels = {
+        {QStringLiteral("Quorrin — 设置"), [this] { return input().key(QStringLiteral("ctrl+comma")); }},
+        {QStringLiteral("Quorrin — 搜索全部便笺"),
+         [this] { return input().key(QStringLiteral("ctrl+shift+f")); }},
+    };
+    if (m_clicksActivate) {
+        panels.push_back({QStringLiteral("Quorrin — 归档事项"), fromNoteMenu(15)});
+        panels.push_back({QStringLiteral("Quorrin — 最近删除"), fromNoteMenu(16)});
+    }
+    const Panel& panel = panels[std::size_t(m_chooser->below(int(panels.size())))];
+    m_detail = panel.title;
+    if (!panel.open())
+        return; // the note's menu button was covered: the step is not taken
+    m_otherProgramClickedLast = false;
+    m_panel = waitForWindowNamed(panel.title);
     if (!m_panel)
-        return fault(QStringLiteral("no panel opened"));
+        return fault(QStringLiteral("%1 did not open").arg(panel.title));
     m_place = Place::Panel;
 }
 
 void Walk::closePanel()
 {
-    input().key(m_chooser->below(2) == 0 ? QStringLiteral("Escape") : QStringLiteral("ctrl+w"));
+    m_detail = m_chooser->below(2) == 0 ? QStringLiteral("Escape") : QStringLiteral("ctrl+w");
+    input().key(m_detail);
     if (!waitForGone(m_panel))
         fault(QStringLiteral("the panel stayed open"));
     m_panel = 0;
@@ -245,7 +295,9 @@ void Walk::collapse(bool byMenu)
     const WindowId window = app().windowOf(note.id);
     const QRect rect = geometry(window);
     if (byMenu) {
-        if (!windowAt(rect.topLeft() + QPoint(rect.width() - 26, 36)) || !openNoteMenu(window))
+        if (!menuButtonUncovered(window))
+            return;
+        if (!openNoteMenu(window))
             return fault(QStringLiteral("the note's menu did not open"));
         chooseMenuRow(1);
     } else if (!clickIfUncovered(window, rect.topLeft() + QPoint(rect.width() - 51, 37))) {
@@ -267,6 +319,9 @@ void Walk::hideAndShowAll()
             other = note;
     }
     const WindowId window = app().windowOf(hidden.id);
+    // Both notes' menu buttons must be uncovered for the user to use them.
+    if (!other || !menuButtonUncovered(window) || !menuButtonUncovered(app().windowOf(other->id)))
+        return;
     if (!openNoteMenu(window))
         return fault(QStringLiteral("the note's menu did not open"));
     chooseMenuRow(2); // 隐藏这张便笺
@@ -285,6 +340,73 @@ void Walk::hideAndShowAll()
     m_otherProgramClickedLast = false;
 }
 
+void Walk::dock()
+{
+    ExpectedNote& moving = current();
+    ExpectedNote* target = nullptr;
+    for (ExpectedNote* note : shownNotes()) {
+        // Empty notes are not kept, and with them no docking to them.
+        if (note->id != moving.id && !note->collapsed && !inDocking(note->id) && !note->text.isEmpty())
+            target = note;
+    }
+    if (!target)
+        return;
+    const WindowId window = app().windowOf(moving.id);
+    const QRect from = geometry(window);
+    const QRect to = geometry(app().windowOf(target->id));
+    const QPoint grip = headerPoint(window);
+    if (windowAt(grip) != window)
+        return;
+    // Its left edge a few pixels off the target's right one: it snaps and docks.
+    input().drag(grip, grip + QPoint(to.right() + 4 - from.left(), to.top() - from.top()));
+    m_otherProgramClickedLast = false;
+    moving.dockedTo = target->id;
+    const WindowId targetWindow = app().windowOf(target->id);
+    if (!waitFor([&] { return geometry(window).left() == geometry(targetWindow).right() + 1; }, 5s))
+        return fault(QStringLiteral("the note dragged beside another stands apart from it: %1 / %2")
+                         .arg(describe(window), describe(targetWindow)));
+    if (!waitForStored(moving.id, [&](const Note& n) { return n.docking && n.docking->targetID == target->id; }, 5s))
+        fault(QStringLiteral("the note docked to another was not stored so"));
+}
+
+void Walk::undock()
+{
+    ExpectedNote& moving = current();
+    const WindowId window = app().windowOf(moving.id);
+    const QPoint grip = headerPoint(window);
+    if (windowAt(grip) != window)
+        return;
+    // Down and away from the note it was docked to, still on the screen.
+    const QPoint away(geometry(window).left() > x().screenSize().width() / 2 ? 240 : -240, 160);
+    input().drag(grip, grip + away);
+    m_otherProgramClickedLast = false;
+    moving.dockedTo.reset();
+    if (!waitForStored(moving.id, [&](const Note& n) { return !n.docking; }, 5s))
+        fault(QStringLiteral("the note dragged away stayed docked"));
+}
+
+void Walk::resizeRightEdge()
+{
+    ExpectedNote& note = current();
+    const WindowId window = app().windowOf(note.id);
+    const QRect before = geometry(window);
+    const QPoint edge(before.right() - 1, before.top() + before.height() / 2);
+    if (note.collapsed || inDocking(note.id) || windowAt(edge) != window)
+        return;
+    const int wider = m_chooser->below(2) == 0 ? 40 : -40;
+    input().drag(edge, edge + QPoint(wider, 0));
+    m_otherProgramClickedLast = false;
+    // A note is never narrower than 250 pixels.
+    const int width = std::max(250, before.width() + wider);
+    if (!waitFor([&] { return geometry(window).width() == width; }, 5s))
+        return fault(QStringLiteral("the edge dragged by %1 left the note %2 wide where it was %3")
+                         .arg(wider).arg(geometry(window).width()).arg(before.width()));
+    // A note never written to is not stored, its frame with it.
+    if (stored(note.id) && !waitFor([&] { return storedRect(note.id).size() == geometry(window).size(); }, 5s))
+        fault(QStringLiteral("the resized note stored %1 wide where it shows %2")
+                  .arg(storedRect(note.id).width()).arg(geometry(window).width()));
+}
+
 QString Walk::storeAfterQuit()
 {
     // An empty note never written to is not kept.
@@ -294,6 +416,11 @@ QString Walk::storeAfterQuit()
         if (!kept)
             return QStringLiteral("after quitting the store lost a note");
         const QString text = blockTexts(*kept).join(u'\n');
+        const std::optional<QUuid> dockedTo = kept->docking ? std::optional(kept->docking->targetID) : std::nullopt;
+        if (dockedTo != note.dockedTo)
+            return QStringLiteral("after quitting the store has a note docked %1 where the screen showed it %2")
+                .arg(dockedTo ? QStringLiteral("to another") : QStringLiteral("nowhere"),
+                     note.dockedTo ? QStringLiteral("docked") : QStringLiteral("free"));
         if (text != note.text || kept->customTitle != note.title || kept->isCollapsed != note.collapsed)
             return QStringLiteral("after quitting the store holds \"%1\" titled \"%2\"%3 where the screen showed "
                                   "\"%4\" titled \"%5\"%6")
@@ -330,7 +457,7 @@ std::vector<Walk::Step> Walk::steps()
              const WindowId window = newNoteFromKeyboard();
              if (!window)
                  return fault(QStringLiteral("Ctrl+N showed no new, active note"));
-             m_notes.push_back({app().noteOf(window), {}, {}, false, false});
+             m_notes.push_back({app().noteOf(window), {}, {}, false, false, {}});
              m_current = m_notes.back().id;
          }},
         {"type a word", 8, typing, [this] { typeWord(); }},
@@ -368,8 +495,17 @@ std::vector<Walk::Step> Walk::steps()
              input().key(QStringLiteral("Escape"));
          }},
         {"replace all", 1, [this] { return typingInNote() && !current().text.isEmpty(); }, [this] { replaceAll(); }},
-        {"open a panel", 1, [this] { return m_place == Place::NoteText; }, [this] { openPanel(); }},
+        {"open a panel", 1, [this] { return m_place == Place::NoteText && !m_panel; }, [this] { openPanel(); }},
         {"close the panel", 3, [this] { return m_place == Place::Panel; }, [this] { closePanel(); }},
+        {"click into the open panel", 2, [this] { return m_clicksActivate && m_panel && m_place != Place::Panel; },
+         [this] {
+             const QRect rect = geometry(m_panel);
+             // The strip along its top, above what the panel lists.
+             if (!clickIfUncovered(m_panel, rect.topLeft() + QPoint(rect.width() / 2, 6)))
+                 return;
+             m_place = Place::Panel;
+             m_otherProgramClickedLast = false;
+         }},
         {"click into a note's text", 3, clicks, [this] { clickIntoNote(false); }},
         {"click into a note's title", 1, clicks, [this] { clickIntoNote(true); }},
         {"collapse button", 1, [this] { return m_clicksActivate && m_place == Place::NoteText; },
@@ -379,6 +515,17 @@ std::vector<Walk::Step> Walk::steps()
         {"hide a note, show all", 1,
          [this] { return m_clicksActivate && m_place == Place::NoteText && shownNotes().size() >= 2; },
          [this] { hideAndShowAll(); }},
+        {"dock by a header drag", 1,
+         [this] {
+             return m_clicksActivate && m_place == Place::NoteText && !current().text.isEmpty() && !inDocking(m_current)
+                 && shownNotes().size() >= 2;
+         },
+         [this] { dock(); }},
+        {"undock by a header drag", 1,
+         [this] { return m_clicksActivate && m_place == Place::NoteText && current().dockedTo.has_value(); },
+         [this] { undock(); }},
+        {"resize the right edge", 1, [this] { return m_clicksActivate && m_place == Place::NoteText; },
+         [this] { resizeRightEdge(); }},
         {"click the other program", 1, clicks,
          [this] {
              if (!clickIfUncovered(foreignWindow(), geometry(foreignWindow()).topLeft() + QPoint(12, 10)))
@@ -386,7 +533,14 @@ std::vector<Walk::Step> Walk::steps()
              m_place = Place::OtherProgram;
              m_otherProgramClickedLast = true;
          }},
-        {"Ctrl+Q and launch again", 1, [this] { return m_clicksActivate && m_place == Place::NoteText; },
+        // A launch with no note kept opens none, and leaves the user no step
+        // of this table to take.
+        {"Ctrl+Q and launch again", 1,
+         [this] {
+             return m_clicksActivate && m_place == Place::NoteText
+                 && std::any_of(m_notes.begin(), m_notes.end(),
+                                [&](const ExpectedNote& note) { return !note.text.isEmpty() || stored(note.id); });
+         },
          [this] { quitAndComeBack(); }},
     };
 }
@@ -421,13 +575,25 @@ std::vector<Walk::Invariant> Walk::invariants()
              WindowId below = 0;
              const bool above = waitFor([&] {
                  below = 0;
-                 for (WindowId window : app().windows()) {
+                 // Notes not on top sit at the desktop while a panel of
+                 // ours is in use; the panel stands above the program.
+                 const std::vector<WindowId> ours = m_place == Place::Panel ? std::vector<WindowId>{m_panel}
+                                                                             : app().windows();
+                 for (WindowId window : ours) {
                      if (x().viewable(window) && !isAbove(window, foreignWindow()))
                          below = window;
                  }
                  return below == 0;
              }, 3s);
-             return above ? QString() : describe(below) + QStringLiteral(" is below it");
+             if (above)
+                 return QString();
+             QStringList order;
+             for (WindowId window : x().stacking()) {
+                 if (x().viewable(window))
+                     order << describe(window);
+             }
+             return describe(below) + QStringLiteral(" is below it; from the bottom up:\n    ")
+                 + order.join(QStringLiteral("\n    "));
          }},
         {"no helper window asks for attention or sits in a task bar",
          [this] {
@@ -435,11 +601,17 @@ std::vector<Walk::Invariant> Walk::invariants()
              for (WindowId window : app().windows()) {
                  if (!x().viewable(window))
                      continue;
-                 const std::vector<QString> states = x().states(window);
+                 std::vector<QString> states;
                  const auto has = [&](const char* state) {
                      return std::find(states.begin(), states.end(), QLatin1String(state)) != states.end();
                  };
-                 if (has("_NET_WM_STATE_DEMANDS_ATTENTION"))
+                 // KWin marks a window it maps without activating it; ours
+                 // take the mark back as soon as they are drawn.
+                 const bool calm = waitFor([&] {
+                     states = x().states(window);
+                     return !has("_NET_WM_STATE_DEMANDS_ATTENTION");
+                 }, 2s);
+                 if (!calm)
                      return describe(window) + QStringLiteral(" asks for attention");
                  const bool helper = std::find(notes.begin(), notes.end(), window) == notes.end()
                      && !x().name(window).startsWith(QStringLiteral("Quorrin"));
@@ -487,7 +659,12 @@ void Walk::run()
         ASSERT_GE(chosen, 0) << "no step is possible";
         const Step& step = table[std::size_t(chosen)];
         taken << QString::fromLatin1(step.name);
+        m_detail.clear();
         step.take();
+        if (!m_detail.isEmpty())
+            taken.last() += QStringLiteral(" (%1)").arg(m_detail);
+        if (qEnvironmentVariableIsSet("QUORRIN_WALK_VERBOSE"))
+            std::cout << "  " << taken.size() << ' ' << taken.last().toStdString() << std::endl;
         if (!m_fault.isEmpty())
             return report(QStringLiteral("the step did what the user asked"), m_fault);
         for (const Invariant& check : checks) {
@@ -506,7 +683,16 @@ void Walk::run()
         if (const QString differs = storeAfterQuit(); !differs.isEmpty())
             return report(QStringLiteral("after a quit the store holds what the screen showed"), differs);
     }
-    std::cout << taken.size() << " steps" << std::endl;
+    // How often each step was taken, in the table's order.
+    QStringList tally;
+    for (const Step& step : table) {
+        const auto times = std::count_if(taken.begin(), taken.end(), [&](const QString& name) {
+            return name == QLatin1String(step.name) || name.startsWith(QLatin1String(step.name) + QLatin1String(" ("));
+        });
+        if (times > 0)
+            tally << QStringLiteral("%1 %2").arg(times).arg(QString::fromLatin1(step.name));
+    }
+    std::cout << taken.size() << " steps: " << tally.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
 
 TEST_F(Walk, SeededSteps)

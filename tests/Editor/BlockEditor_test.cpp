@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include <QApplication>
@@ -207,6 +208,43 @@ TEST_F(BlockEditorTest, MovingPastTheEndOfTheTextThenTypingExtendsTheLastLine)
         key(test.key, test.modifiers);
         type(QStringLiteral("X"));
         EXPECT_EQ(blockTexts(), test.expected);
+    }
+}
+
+// Text that replaced a selection reaching the end of the text holds no final
+// line break: a Return at its end still makes a line of the note, as it does
+// at the end of any text, and what is typed next goes on that line.
+TEST_F(BlockEditorTest, ReturnAtTheEndOfTextThatReplacedTheEndMakesAStoredLine)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+        QString last;
+    };
+    const Case cases[] = {
+        {"all, typed over", [this] { key(Qt::Key_A, Qt::ControlModifier); type(QStringLiteral("cloud")); },
+         QStringLiteral("cloud")},
+        {"all, deleted", [this] { key(Qt::Key_A, Qt::ControlModifier); key(Qt::Key_Delete); }, QString()},
+        {"to the end, composed over",
+         [this] { key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier); commit(QStringLiteral("云")); },
+         QStringLiteral("ap云")},
+        {"nothing replaced", [] {}, QStringLiteral("pear")},
+    };
+    const auto lastTwoLines = [this] {
+        const std::vector<QString> lines = blockTexts();
+        return std::vector<QString>(lines.end() - std::min<std::ptrdiff_t>(2, std::ssize(lines)), lines.end());
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        open({makeBlock(BlockKind::Paragraph, QStringLiteral("apple")),
+              makeBlock(BlockKind::Paragraph, QStringLiteral("pear"))});
+        caretAt(2);
+        test.replace();
+        key(Qt::Key_End, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        EXPECT_EQ(lastTwoLines(), (std::vector<QString>{test.last, QString()}));
+        type(QStringLiteral("z"));
+        EXPECT_EQ(lastTwoLines(), (std::vector<QString>{test.last, QStringLiteral("z")}));
     }
 }
 

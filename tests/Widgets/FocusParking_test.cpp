@@ -56,6 +56,21 @@ TEST(FocusParking, HidingTheFocusedPartParksTheFocusAndShowingItGivesItBack)
     }
 }
 
+// Leaving the title for the hidden text: the keyboard waits on the holder,
+// not in the title, and reaches the text once it shows.
+TEST(FocusParking, FocusHandedToAHiddenPartArrivesWhenItShows)
+{
+    TitledWindow w;
+    w.title->setFocus();
+    w.text->hide();
+    FocusParking parking;
+    parking.handOver(*w.text, *w.holder);
+    EXPECT_EQ(w.window.focusWidget(), w.holder);
+    w.text->show();
+    parking.restore();
+    EXPECT_EQ(w.window.focusWidget(), w.text);
+}
+
 TEST(FocusParking, APartStillHiddenDoesNotTakeTheFocusBack)
 {
     TitledWindow w;
