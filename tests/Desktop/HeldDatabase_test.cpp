@@ -141,7 +141,11 @@ TEST_F(HeldDatabase, AQuitWhileSavesFailIsPutOffWithoutAStallAndGoesAheadAfterTh
     EXPECT_FALSE(app().waitForExit(0ms)) << "quit with the typing unsaved";
 
     holder.reset();
-    EXPECT_TRUE(app().waitForExit(2s)) << "the quit did not go ahead after the release";
+    // What was typed lands within 2 s of the release; the quit follows it,
+    // after the orderly end of a quit.
+    EXPECT_TRUE(waitForStored(
+        id, [](const Note& note) { return blockTexts(note) == QStringList{QStringLiteral("before then quit")}; }, 2s));
+    EXPECT_TRUE(app().waitForExit(2s)) << "the quit did not go ahead after the typing was stored";
     EXPECT_EQ(stored(id) ? blockTexts(*stored(id)) : QStringList(), QStringList{QStringLiteral("before then quit")});
     EXPECT_LT(longestStall, 100ms) << "the application stalled while the database was held";
 }
