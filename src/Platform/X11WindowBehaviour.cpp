@@ -1,6 +1,7 @@
 #include "Platform/X11WindowBehaviour.h"
 
 #include <QGuiApplication>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #endif
 
 namespace quorrin::X11WindowBehaviour {
@@ -75,10 +77,6 @@ QList<std::uint32_t> currentStates(xcb_connection_t* c, xcb_window_t window, xcb
 // A request's source indication for a pager or task bar acting for the user,
 // which every window manager follows.
 constexpr std::uint32_t sourcePager = 2;
-
-// The window last ordered front in this turn of the event loop, on the
-// application object.
-constexpr char raisedProperty[] = "_quorrin_orderedFront";
 
 // The native window whose states were last written, on the window object:
 // the same object gets a new native window when it is made again.
@@ -166,6 +164,46 @@ bool stackedAbove(xcb_connection_t* c, xcb_window_t root, xcb_window_t upper, xc
     const auto lowerAt = std::find(stacking.begin(), stacking.end(), lower);
     return upperAt != stacking.end() && lowerAt != stacking.end() && upperAt > lowerAt;
 }
+
+// What the windows ordered front in one turn of the event loop go above,
+// kept on the application object (which owns the connection) until the next
+// turn. The window manager's stacking is read once a turn: a pass that orders
+// every window front asks the server once, not once per window.
+class FrontOrdersThisTurn final : public QObject {
+public:
+    static FrontOrdersThisTurn& of(xcb_connection_t* c)
+    {
+        auto* turn = qApp->findChild<FrontOrdersThisTurn*>(QString(), Qt::FindDirectChildrenOnly);
+        return turn ? *turn : *new FrontOrdersThisTurn(c);
+    }
+
+    // The window `window` goes above (itself when it is on top already), or
+    // none when the window manager does not manage it; it is on top then.
+    std::optional<xcb_window_t> orderFront(xcb_window_t window)
+    {
+        const xcb_window_t below = std::exchange(m_top, window);
+        if (!m_managed.contains(window))
+            return std::nullopt;
+        return below;
+    }
+
+private:
+    explicit FrontOrdersThisTurn(xcb_connection_t* c)
+        : QObject(qApp)
+    {
+        const xcb_atom_t stackingAtom = atoms(c, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
+        const QList<xcb_window_t> stacking =
+            listProperty(c, rootOf(c), stackingAtom, XCB_ATOM_WINDOW, 16384).value_or(QList<xcb_window_t>());
+        m_managed = QSet<xcb_window_t>(stacking.begin(), stacking.end());
+        m_top = stacking.isEmpty() ? XCB_NONE : stacking.last();
+        // Forgotten with this turn: a timer of no delay fires once the turn's
+        // work is done, also where events are pumped by hand.
+        QTimer::singleShot(0, this, [this] { delete this; });
+    }
+
+    QSet<xcb_window_t> m_managed;
+    xcb_window_t m_top = XCB_NONE;
+};
 
 } // namespace
 
@@ -290,28 +328,19 @@ bool orderFront(QWindow& window)
     if (!c || !window.handle())
         return false;
     const auto id = xcb_window_t(window.winId());
-    const xcb_window_t root = rootOf(c);
-    const xcb_atom_t stackingAtom = atoms(c, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
-    const QList<xcb_window_t> stacking =
-        listProperty(c, root, stackingAtom, XCB_ATOM_WINDOW, 16384).value_or(QList<xcb_window_t>());
     // Windows ordered front one after the other within one turn of the event
     // loop go each above the one before: the window manager has not handled
     // the earlier requests yet, so the order it publishes is not the one they
-    // make. The last window is remembered on the application object, which
-    // owns the connection, until the next turn. A window mapped this turn is
-    // not managed yet (the caller raises it plainly) and the window manager
-    // puts it on top as it takes it on: a window ordered front after it goes
-    // above it, a request the window manager reads after the window's map.
-    const auto raisedThisTurn = xcb_window_t(qApp->property(raisedProperty).value<quint32>());
-    if (!raisedThisTurn)
-        QTimer::singleShot(0, qApp, [] { qApp->setProperty(raisedProperty, QVariant()); });
-    qApp->setProperty(raisedProperty, quint32(id));
-    if (!stacking.contains(id))
+    // make. A window mapped this turn is not managed yet (the caller raises
+    // it plainly) and the window manager puts it on top as it takes it on: a
+    // window ordered front after it goes above it, a request the window
+    // manager reads after the window's map.
+    FrontOrdersThisTurn& turn = FrontOrdersThisTurn::of(c);
+    const std::optional<xcb_window_t> top = turn.orderFront(id);
+    if (!top)
         return false;
-    const xcb_window_t top = raisedThisTurn ? raisedThisTurn : stacking.last();
-    if (top == id)
-        return true;
-    restack(c, id, top, XCB_STACK_MODE_ABOVE);
+    if (*top != id)
+        restack(c, id, *top, XCB_STACK_MODE_ABOVE);
     return true;
 }
 
