@@ -1,6 +1,8 @@
 #include "Platform/X11WindowBehaviour.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -165,6 +167,55 @@ bool stackedAbove(xcb_connection_t* c, xcb_window_t root, xcb_window_t upper, xc
     return upperAt != stacking.end() && lowerAt != stacking.end() && upperAt > lowerAt;
 }
 
+// Keeps the toolkit from hearing of the window states this application writes
+// into a window before mapping it. The toolkit takes every change of a
+// window's states for news and asks the server for them again, a round trip
+// per window; it writes the states itself as it maps the window, merging
+// ours, and hears of that change. Only the change a write of ours makes (the
+// event names that request's sequence number) is held back.
+class OwnStateWrites final : public QObject, public QAbstractNativeEventFilter {
+public:
+    static void record(xcb_window_t window, xcb_atom_t stateAtom, xcb_void_cookie_t write)
+    {
+        auto* writes = qApp->findChild<OwnStateWrites*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!writes)
+            writes = new OwnStateWrites;
+        writes->m_stateAtom = stateAtom;
+        writes->m_pending.insert(window, std::uint16_t(write.sequence));
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (m_pending.isEmpty() || eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->atom != m_stateAtom)
+            return false;
+        // Events come in the order of the requests: any change of the window's
+        // states heard of ends the wait for the one of the write.
+        const auto pending = m_pending.constFind(change->window);
+        if (pending == m_pending.cend())
+            return false;
+        const bool ours = *pending == change->sequence;
+        m_pending.erase(pending);
+        return ours;
+    }
+
+private:
+    OwnStateWrites()
+        : QObject(qApp)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+
+    xcb_atom_t m_stateAtom = XCB_ATOM_NONE;
+    // The sequence number of the last state write to each window.
+    QHash<xcb_window_t, std::uint16_t> m_pending;
+};
+
 // What the windows ordered front in one turn of the event loop go above,
 // kept on the application object (which owns the connection) until the next
 // turn. The window manager's stacking is read once a turn: a pass that orders
@@ -234,8 +285,9 @@ bool apply(QWindow& window, const WindowBehaviour& behaviour)
         // only one shown before is asked for them, a round trip.
         const QList<std::uint32_t> states =
             mergedStates(shownBefore ? currentStates(c, id, stateAtom) : QList<std::uint32_t>(), requested);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32,
-                            std::uint32_t(states.size()), states.constData());
+        OwnStateWrites::record(id, stateAtom,
+                               xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32,
+                                                   std::uint32_t(states.size()), states.constData()));
         if (behaviour.joinsAllDesktops)
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktopAtom, XCB_ATOM_CARDINAL, 32, 1,
                                 &allDesktops);
