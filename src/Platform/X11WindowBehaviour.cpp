@@ -177,7 +177,9 @@ class OwnStateWrites final : public QObject, public QAbstractNativeEventFilter {
 public:
     static void record(xcb_window_t window, xcb_atom_t stateAtom, xcb_void_cookie_t write)
     {
-        auto* writes = qApp->findChild<OwnStateWrites*>(QString(), Qt::FindDirectChildrenOnly);
+        // Found by name: a class without a meta-object of its own would match
+        // any child.
+        auto* writes = qApp->findChild<OwnStateWrites*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         if (!writes)
             writes = new OwnStateWrites;
         writes->m_stateAtom = stateAtom;
@@ -205,9 +207,12 @@ public:
     }
 
 private:
+    static constexpr const char* name = "quorrinOwnStateWrites";
+
     OwnStateWrites()
         : QObject(qApp)
     {
+        setObjectName(QLatin1String(name));
         qApp->installNativeEventFilter(this);
     }
 
@@ -224,7 +229,7 @@ class FrontOrdersThisTurn final : public QObject {
 public:
     static FrontOrdersThisTurn& of(xcb_connection_t* c)
     {
-        auto* turn = qApp->findChild<FrontOrdersThisTurn*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* turn = qApp->findChild<FrontOrdersThisTurn*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         return turn ? *turn : *new FrontOrdersThisTurn(c);
     }
 
@@ -239,9 +244,12 @@ public:
     }
 
 private:
+    static constexpr const char* name = "quorrinFrontOrdersThisTurn";
+
     explicit FrontOrdersThisTurn(xcb_connection_t* c)
         : QObject(qApp)
     {
+        setObjectName(QLatin1String(name));
         const xcb_atom_t stackingAtom = atoms(c, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
         const QList<xcb_window_t> stacking =
             listProperty(c, rootOf(c), stackingAtom, XCB_ATOM_WINDOW, 16384).value_or(QList<xcb_window_t>());
