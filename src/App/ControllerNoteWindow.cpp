@@ -258,7 +258,13 @@ int ControllerNoteWindow::level() const
 
 void ControllerNoteWindow::setLevel(int level)
 {
-    applyLevelTo(m_controller->panel(), level);
+    QWidget* panel = m_controller->panel();
+    const bool bandChanges = panel
+        && WindowLevelAdapter::bandFor(WindowLevelAdapter::levelOf(*panel)) != WindowLevelAdapter::bandFor(level);
+    applyLevelTo(panel, level);
+    // The reminder panel, transient for the note, keeps a band of its own.
+    if (QWidget* reminder = widgetOf(m_controller->reminderPanel()); reminder && bandChanges)
+        WindowLevelAdapter::reassertBand(*reminder);
 }
 
 void ControllerNoteWindow::setPanelLevels(int formatPanelLevel, int reminderPanelLevel)

@@ -44,6 +44,7 @@ class NoteStore;
 class ScrollOverflowHint;
 class OverlayScroller;
 class FindReplaceBar;
+class MatchHighlights;
 class TextReplacements;
 class DisplayAppearance;
 class EditorAnimations;
@@ -256,6 +257,7 @@ public:
     // still to show is shown first).
     QString searchableText();
     void selectMatch(const TextMatch& match);
+    // Highlights the matches in view, and those scrolled into view later.
     void highlightMatches(const std::vector<TextMatch>& matches);
     // Replaces the matches (those still in place) as one undo step under
     // `actionName`; the number replaced.
@@ -499,6 +501,7 @@ private:
     ScrollOverflowHint* m_scrollHint = nullptr;
     OverlayScroller* m_scroller = nullptr;
     FindReplaceBar* m_findBar = nullptr;
+    MatchHighlights* m_matchHighlights = nullptr; // the find bar's, once it highlighted
     std::optional<std::pair<int, int>> m_linkScan; // typed text not yet searched for links
     std::optional<std::optional<QUuid>> m_gutterCaret; // the caret's block when the gutter last followed it
     bool m_markingLinks = false;

@@ -5,6 +5,7 @@
 #include "Editor/EditorDocument.h"
 #include "Editor/EditorHistory.h"
 #include "Editor/FindReplaceBar.h"
+#include "Editor/MatchHighlights.h"
 #include "Editor/TextDocumentConversion.h"
 #include "Editor/TextReplacements.h"
 #include "Platform/SystemAppearance.h"
@@ -58,21 +59,11 @@ void BlockEditor::selectMatch(const TextMatch& match)
 
 void BlockEditor::highlightMatches(const std::vector<TextMatch>& matches)
 {
-    QList<QTextEdit::ExtraSelection> marks;
-    const int length = editordoc::textLength(*document());
+    if (!m_matchHighlights)
+        m_matchHighlights = new MatchHighlights(*m_textView);
     QColor fill = toQColor(noteTheme().accent, SystemAppearance::of(palette()));
     fill.setAlphaF(0.28f);
-    for (const TextMatch& match : matches) {
-        if (match.end() > length)
-            break;
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = QTextCursor(document());
-        mark.cursor.setPosition(match.start);
-        mark.cursor.setPosition(match.end(), QTextCursor::KeepAnchor);
-        mark.format.setBackground(fill);
-        marks.append(mark);
-    }
-    m_textView->setExtraSelections(marks);
+    m_matchHighlights->show(matches, fill);
 }
 
 int BlockEditor::replaceMatches(const std::vector<TextMatch>& matches, const QString& replacement,
@@ -116,7 +107,8 @@ int BlockEditor::replaceMatches(const std::vector<TextMatch>& matches, const QSt
         starts.push_back(match.start);
     }
     TextReplacements made(std::move(replacements));
-    m_textView->setExtraSelections({});
+    if (m_matchHighlights)
+        m_matchHighlights->clear();
     swapInText(made, starts, cursor, true); // the step is the replacements, recorded whole below
     m_history->beginMacro(actionName);
     m_history->push(new TextReplacementsCommand(this, std::move(made)));

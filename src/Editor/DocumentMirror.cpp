@@ -108,7 +108,6 @@ std::optional<AttributedString> DocumentMirror::readReplaced(int position, int r
                                                              const std::vector<editortext::ReplacedSpan>& replaced) const
 {
     AttributedString after;
-    textdoc::FormatCache formats;
     int copied = position; // of the text before the edit
     int shift = 0;         // where the document's characters stand from where they stood
     for (const editortext::ReplacedSpan& span : replaced) {
@@ -117,7 +116,7 @@ std::optional<AttributedString> DocumentMirror::readReplaced(int position, int r
             || span.start + span.length > position + added)
             return std::nullopt;
         appendSpan(m_text, copied, was, nullptr, after);
-        after.append(textdoc::read(m_document, span.start, span.length, formats));
+        after.append(textdoc::read(m_document, span.start, span.length, m_formats));
         copied = was + span.was;
         shift += span.length - span.was;
     }
@@ -306,7 +305,6 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
     // or replaced within its lines keeps the marks it had, and is not
     // marked again.
     std::vector<Memo> freshMemos;
-    editordoc::ParagraphReader reader;
     editortext::ReadingSeries series;
     QTextBlock block = m_document.findBlock(start);
     if (!block.isValid() || block.position() != start)
@@ -319,7 +317,7 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
         const bool hasSeparator = block.next().isValid();
         if (!hasSeparator && block.length() == 1 && position > 0)
             break;
-        AttributedString read = reader.read(block, position, hasSeparator);
+        AttributedString read = m_reader.read(block, position, hasSeparator);
         freshMemos.push_back(Memo{paragraphmarks::carriedMark(read), std::nullopt});
         fresh.push_back(series.read({std::move(read), position}));
         position += block.length();
@@ -335,7 +333,7 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
     // part at a time is then read once a part, not twice).
     const auto readAgain = [&](int from, int to) {
         if (to > from)
-            m_text.replace(from, to - from, textdoc::read(m_document, from, to - from));
+            m_text.replace(from, to - from, textdoc::read(m_document, from, to - from, m_formats));
     };
     if (dirty.readWhole && start <= dirty.low && dirty.low <= dirty.high && dirty.high <= end) {
         readAgain(dirty.high, end);

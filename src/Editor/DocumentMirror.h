@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Text/AttributedString.h"
+#include "Editor/EditorDocument.h"
 #include "Editor/EditorText.h"
 #include "Editor/MarkingBacklog.h"
 
@@ -108,6 +109,9 @@ private:
     bool refreshSpan(const Dirty& dirty);
 
     const QTextDocument& m_document;
+    // The formats met, converted once for every read of the document.
+    mutable textdoc::FormatCache m_formats;
+    editordoc::ParagraphReader m_reader;
     AttributedString m_text;
     std::vector<editortext::ParagraphReading> m_paragraphs;
     std::vector<Memo> m_memos;

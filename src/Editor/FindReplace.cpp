@@ -44,6 +44,14 @@ std::optional<std::size_t> nextIndex(const std::vector<TextMatch>& matches, int 
     return found == matches.rend() ? matches.size() - 1 : std::size_t(matches.rend() - found - 1);
 }
 
+std::pair<std::size_t, std::size_t> matchesWithin(const std::vector<TextMatch>& matches, int from, int to)
+{
+    const auto first = std::partition_point(matches.begin(), matches.end(),
+                                            [from](const TextMatch& m) { return m.end() <= from; });
+    const auto last = std::partition_point(first, matches.end(), [to](const TextMatch& m) { return m.start < to; });
+    return {std::size_t(first - matches.begin()), std::size_t(last - matches.begin())};
+}
+
 std::optional<std::size_t> indexOf(const std::vector<TextMatch>& matches, int start, int length)
 {
     const auto found = std::find(matches.begin(), matches.end(), TextMatch{start, length});

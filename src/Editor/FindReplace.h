@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quorrin {
@@ -29,6 +30,11 @@ std::vector<TextMatch> findAll(const QString& text, const QString& needle, bool 
 // starts at or after `from`; backward, the last one that starts before it.
 // Both wrap around the end of the text. Nothing when there are no matches.
 std::optional<std::size_t> nextIndex(const std::vector<TextMatch>& matches, int from, bool forward);
+
+// The matches that lie at least in part within the characters [from, to):
+// the indices [first, last) of `matches`, which are in text order and never
+// overlap.
+std::pair<std::size_t, std::size_t> matchesWithin(const std::vector<TextMatch>& matches, int from, int to);
 
 // The index of the match that covers exactly [start, start + length).
 std::optional<std::size_t> indexOf(const std::vector<TextMatch>& matches, int start, int length);

@@ -293,34 +293,42 @@ FormatCache::FormatCache(Completion complete)
 {
 }
 
-const TextAttributes& FormatCache::met(quint64 key, const QTextCharFormat& charFormat, int blockFormatIndex,
-                                       const QTextBlockFormat& blockFormat)
+FormatCache::Seen& FormatCache::met(quint64 key, const QTextCharFormat& charFormat,
+                                    const QTextBlockFormat& blockFormat)
+{
+    Seen& seen = m_seen[key];
+    seen.attributes = converted(charFormat, blockFormat);
+    seen.charFormat = charFormat;
+    seen.blockFormat = blockFormat;
+    return seen;
+}
+
+TextAttributes FormatCache::converted(const QTextCharFormat& charFormat, const QTextBlockFormat& blockFormat)
 {
     if (charFormat.hasProperty(BlockID)) {
         QTextCharFormat without = charFormat;
         without.clearProperty(BlockID);
-        const TextAttributes& shared = unmarked(without, blockFormatIndex, blockFormat);
+        const TextAttributes& shared = unmarked(without, blockFormat);
         // The mark goes on last; where the rest names a block id already (in
         // a table of other attributes, say), the whole conversion decides.
         if (!shared.custom.contains(EditorAttribute::blockID)) {
-            m_marked = shared;
+            TextAttributes marked = shared;
             if (auto mark = fromVariant(charFormat.property(BlockID)))
-                m_marks.set(m_marked.custom, *mark);
-            return m_marked;
+                m_marks.set(marked.custom, *mark);
+            return marked;
         }
     }
-    return m_seen.emplace(key, convert(charFormat, blockFormat)).first->second;
+    return convert(charFormat, blockFormat);
 }
 
-const TextAttributes& FormatCache::unmarked(const QTextCharFormat& charFormat, int blockFormatIndex,
-                                            const QTextBlockFormat& blockFormat)
+const TextAttributes& FormatCache::unmarked(const QTextCharFormat& charFormat, const QTextBlockFormat& blockFormat)
 {
     constexpr std::size_t kept = 32;
     for (const Unmarked& entry : m_unmarked) {
-        if (entry.blockFormatIndex == blockFormatIndex && entry.charFormat == charFormat)
+        if (entry.blockFormat == blockFormat && entry.charFormat == charFormat)
             return entry.attributes;
     }
-    Unmarked made{charFormat, blockFormatIndex, convert(charFormat, blockFormat)};
+    Unmarked made{charFormat, blockFormat, convert(charFormat, blockFormat)};
     if (m_unmarked.size() < kept) {
         m_unmarked.push_back(std::move(made));
         return m_unmarked.back().attributes;

@@ -88,13 +88,15 @@ void insert(QTextCursor& cursor, const AttributedString& text, const BlockFormat
 
 // The attributes of the formats met while reading a document, each pair of
 // character and block format converted once: the text of many paragraphs
-// holds few formats. Valid while the document does not change. The formats
-// are fetched (by `charFormat()` and `blockFormat()`) only when a pair is met
-// for the first time; `complete`, when given, adds to each pair's attributes
-// what the reader takes from the block format besides the paragraph style.
-// The paragraphs of a long text have character formats of their own that
-// differ only in the block id each is marked with: those are converted once
-// without it, and the mark is set on a copy.
+// holds few formats. Pairs are known by their indices in the document, and
+// each is checked against the formats there before it is used (formats the
+// document shares compare at once), so that a cache may outlive changes of
+// the document, a rebuild included, and serve every read of it: the second
+// read of the same lines converts nothing. `complete`, when given, adds to
+// each pair's attributes what the reader takes from the block format besides
+// the paragraph style. The paragraphs of a long text have character formats
+// of their own that differ only in the block id each is marked with: those
+// are converted once without it, and the mark is set on a copy.
 class FormatCache {
 public:
     using Completion = std::function<void(TextAttributes& attributes, const QTextBlockFormat& block)>;
@@ -108,35 +110,42 @@ public:
                                      BlockFormat&& blockFormat)
     {
         const quint64 key = (quint64(quint32(charFormatIndex)) << 32) | quint32(blockFormatIndex);
-        if (m_last && m_lastKey == key)
-            return *m_last; // neighbouring fragments mostly share their formats
-        m_lastKey = key;
-        const auto seen = m_seen.find(key);
-        m_last = seen != m_seen.end() ? &seen->second : &met(key, charFormat(), blockFormatIndex, blockFormat());
-        return *m_last;
+        const QTextCharFormat chars = charFormat();
+        const QTextBlockFormat block = blockFormat();
+        if (!m_last || m_lastKey != key) { // neighbouring fragments mostly share their formats
+            const auto seen = m_seen.find(key);
+            m_last = seen != m_seen.end() ? &seen->second : nullptr;
+            m_lastKey = key;
+        }
+        if (!m_last || m_last->charFormat != chars || m_last->blockFormat != block)
+            m_last = &met(key, chars, block);
+        return m_last->attributes;
     }
 
 private:
-    const TextAttributes& met(quint64 key, const QTextCharFormat& charFormat, int blockFormatIndex,
-                              const QTextBlockFormat& blockFormat);
-    const TextAttributes& unmarked(const QTextCharFormat& charFormat, int blockFormatIndex,
-                                   const QTextBlockFormat& blockFormat);
+    struct Seen {
+        QTextCharFormat charFormat;
+        QTextBlockFormat blockFormat;
+        TextAttributes attributes;
+    };
+    Seen& met(quint64 key, const QTextCharFormat& charFormat, const QTextBlockFormat& blockFormat);
+    TextAttributes converted(const QTextCharFormat& charFormat, const QTextBlockFormat& blockFormat);
+    const TextAttributes& unmarked(const QTextCharFormat& charFormat, const QTextBlockFormat& blockFormat);
     TextAttributes convert(const QTextCharFormat& charFormat, const QTextBlockFormat& blockFormat) const;
 
     Completion m_complete;
-    std::unordered_map<quint64, TextAttributes> m_seen; // by the pair of format indices
+    std::unordered_map<quint64, Seen> m_seen; // by the pair of format indices
     // The last character formats met without their marks (only a few
-    // differ), with their block formats' indices.
+    // differ), with their block formats.
     struct Unmarked {
         QTextCharFormat charFormat;
-        int blockFormatIndex = 0;
+        QTextBlockFormat blockFormat;
         TextAttributes attributes;
     };
     std::vector<Unmarked> m_unmarked;
     std::size_t m_replaced = 0; // the next of them to give way once there are enough
-    TextAttributes m_marked;    // the last marked pair's attributes
     AttributeSetter m_marks{EditorAttribute::blockID};
-    const TextAttributes* m_last = nullptr;
+    Seen* m_last = nullptr;
     quint64 m_lastKey = 0;
 };
 

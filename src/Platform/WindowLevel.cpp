@@ -64,6 +64,15 @@ void apply(QWidget& window, int level)
     }
 }
 
+void reassertBand(QWidget& window)
+{
+    const int level = levelOf(window);
+    if (bandFor(level) == WindowBand::Normal || !window.isVisible() || !window.windowHandle())
+        return;
+    apply(window, windowLevel::normal);
+    apply(window, level);
+}
+
 int levelOf(const QWidget& window)
 {
     const QVariant level = window.property(levelProperty);

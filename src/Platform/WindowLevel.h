@@ -43,6 +43,12 @@ QList<Qt::WindowFlags> flagSteps(Qt::WindowFlags current, int level);
 // level on the widget.
 void apply(QWidget& window, int level);
 
+// Asks again for the band of the level last applied to a shown window, by
+// way of the normal band: a window manager that moves a transient window into
+// its parent's band whenever the parent's band changes (xfwm4) takes it back
+// into its own. Does nothing for a window in the normal band or not shown.
+void reassertBand(QWidget& window);
+
 // The level last applied to the widget; normal when none was.
 int levelOf(const QWidget& window);
 

@@ -44,6 +44,32 @@ QList<std::uint32_t> mergedStates(const QList<std::uint32_t>& existing,
     return merged;
 }
 
+FrontRequest frontRequest(const QList<std::uint32_t>& stacking, std::uint32_t window, std::uint32_t raisedThisTurn,
+                          bool pagerRestackOffered)
+{
+    if (!stacking.contains(window))
+        return {FrontRequest::Kind::Unmanaged};
+    // The published stacking lags behind the requests the window manager has
+    // yet to handle (an activation it raises the window for, a restack sent a
+    // turn ago), so neither a sibling nor "on top already" read from it can
+    // be trusted. KWin takes a restack above the window right below as a
+    // request to put the window at the bottom of its band. Without a sibling
+    // each raise lands above the ones handled before it.
+    if (pagerRestackOffered)
+        return {FrontRequest::Kind::PagerRaise};
+    // Windows ordered front one after the other within one turn of the event
+    // loop go each above the one before: the window manager has not handled
+    // the earlier requests yet, so the order it publishes is not the one they
+    // make. A window mapped this turn is not managed yet (the caller raises
+    // it plainly) and the window manager puts it on top as it takes it on: a
+    // window ordered front after it goes above it, a request the window
+    // manager reads after the window's map.
+    const std::uint32_t top = raisedThisTurn ? raisedThisTurn : stacking.last();
+    if (top == window)
+        return {FrontRequest::Kind::None};
+    return {FrontRequest::Kind::RestackAbove, top};
+}
+
 void keepRole(QWindow& window, const QString& role)
 {
     // Read by the X11 platform window each time it makes its X window.
@@ -128,6 +154,19 @@ xcb_window_t activeWindow(xcb_connection_t* c)
     const xcb_atom_t activeAtom = atoms(c, {QByteArrayLiteral("_NET_ACTIVE_WINDOW")}).value(0);
     const auto active = listProperty(c, rootOf(c), activeAtom, XCB_ATOM_WINDOW, 1);
     return active && !active->isEmpty() ? active->first() : XCB_NONE;
+}
+
+// The pager's restack request when the window manager offers it, else none.
+// A window manager follows it for any window (mutter ignores a configure
+// request from an application used before the one now active) and takes it
+// for no activation (xfwm4 does for a configure request without a sibling).
+xcb_atom_t pagerRestackAtom(xcb_connection_t* c)
+{
+    const QList<xcb_atom_t> names =
+        atoms(c, {QByteArrayLiteral("_NET_SUPPORTED"), QByteArrayLiteral("_NET_RESTACK_WINDOW")});
+    const QList<xcb_atom_t> offered =
+        listProperty(c, rootOf(c), names[0], XCB_ATOM_ATOM, 4096).value_or(QList<xcb_atom_t>());
+    return names[1] != XCB_ATOM_NONE && offered.contains(names[1]) ? names[1] : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 bool isOurs(xcb_window_t id)
@@ -221,10 +260,13 @@ private:
     QHash<xcb_window_t, std::uint16_t> m_pending;
 };
 
-// What the windows ordered front in one turn of the event loop go above,
-// kept on the application object (which owns the connection) until the next
-// turn. The window manager's stacking is read once a turn: a pass that orders
-// every window front asks the server once, not once per window.
+// What ordering a window front needs to know of the window manager, read
+// once a turn of the event loop and kept on the application object (which
+// owns the connection) until the next: a pass that orders every window front
+// asks the server once, not once per window. Windows ordered front one after
+// the other within one turn go each above the one before: the window manager
+// has not handled the earlier requests yet, so the order it publishes is not
+// the one they make.
 class FrontOrdersThisTurn final : public QObject {
 public:
     static FrontOrdersThisTurn& of(xcb_connection_t* c)
@@ -233,35 +275,36 @@ public:
         return turn ? *turn : *new FrontOrdersThisTurn(c);
     }
 
-    // The window `window` goes above (itself when it is on top already), or
-    // none when the window manager does not manage it; it is on top then.
-    std::optional<xcb_window_t> orderFront(xcb_window_t window)
+    FrontRequest request(xcb_window_t window) const
     {
-        const xcb_window_t below = std::exchange(m_top, window);
+        // Looked up in a set first: the published list is long at a launch.
         if (!m_managed.contains(window))
-            return std::nullopt;
-        return below;
+            return {FrontRequest::Kind::Unmanaged};
+        return frontRequest(m_stacking, window, m_raised, m_pagerRestack != XCB_ATOM_NONE);
     }
+    xcb_atom_t pagerRestack() const { return m_pagerRestack; }
+    void raised(xcb_window_t window) { m_raised = window; }
 
 private:
     static constexpr const char* name = "quorrinFrontOrdersThisTurn";
 
     explicit FrontOrdersThisTurn(xcb_connection_t* c)
         : QObject(qApp)
+        , m_pagerRestack(pagerRestackAtom(c))
     {
         setObjectName(QLatin1String(name));
         const xcb_atom_t stackingAtom = atoms(c, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
-        const QList<xcb_window_t> stacking =
-            listProperty(c, rootOf(c), stackingAtom, XCB_ATOM_WINDOW, 16384).value_or(QList<xcb_window_t>());
-        m_managed = QSet<xcb_window_t>(stacking.begin(), stacking.end());
-        m_top = stacking.isEmpty() ? XCB_NONE : stacking.last();
+        m_stacking = listProperty(c, rootOf(c), stackingAtom, XCB_ATOM_WINDOW, 16384).value_or(QList<xcb_window_t>());
+        m_managed = QSet<xcb_window_t>(m_stacking.begin(), m_stacking.end());
         // Forgotten with this turn: a timer of no delay fires once the turn's
         // work is done, also where events are pumped by hand.
         QTimer::singleShot(0, this, [this] { delete this; });
     }
 
+    xcb_atom_t m_pagerRestack;
+    QList<xcb_window_t> m_stacking;
     QSet<xcb_window_t> m_managed;
-    xcb_window_t m_top = XCB_NONE;
+    xcb_window_t m_raised = XCB_NONE;
 };
 
 } // namespace
@@ -388,19 +431,22 @@ bool orderFront(QWindow& window)
     if (!c || !window.handle())
         return false;
     const auto id = xcb_window_t(window.winId());
-    // Windows ordered front one after the other within one turn of the event
-    // loop go each above the one before: the window manager has not handled
-    // the earlier requests yet, so the order it publishes is not the one they
-    // make. A window mapped this turn is not managed yet (the caller raises
-    // it plainly) and the window manager puts it on top as it takes it on: a
-    // window ordered front after it goes above it, a request the window
-    // manager reads after the window's map.
+    // The window manager's stacking, whether it offers the pager's restack
+    // and the window last ordered front are read once a turn.
     FrontOrdersThisTurn& turn = FrontOrdersThisTurn::of(c);
-    const std::optional<xcb_window_t> top = turn.orderFront(id);
-    if (!top)
-        return false;
-    if (*top != id)
-        restack(c, id, *top, XCB_STACK_MODE_ABOVE);
+    const FrontRequest request = turn.request(id);
+    switch (request.kind) {
+    case FrontRequest::Kind::Unmanaged: return false;
+    case FrontRequest::Kind::None: return true;
+    case FrontRequest::Kind::PagerRaise:
+        sendToWindowManager(c, id, turn.pagerRestack(), {sourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+        xcb_flush(c);
+        return true;
+    case FrontRequest::Kind::RestackAbove:
+        restack(c, id, request.sibling, XCB_STACK_MODE_ABOVE);
+        turn.raised(id);
+        return true;
+    }
     return true;
 }
 
@@ -429,15 +475,8 @@ bool orderBelowActiveWindow(QWindow& window)
     if (active == XCB_NONE || isOurs(active))
         return false;
     const auto id = xcb_window_t(window.winId());
-    // A window manager that offers the pager's restack request follows it
-    // (mutter ignores a configure request from an application used before
-    // the one now active); the others take the configure request.
-    const QList<xcb_atom_t> names =
-        atoms(c, {QByteArrayLiteral("_NET_SUPPORTED"), QByteArrayLiteral("_NET_RESTACK_WINDOW")});
-    const QList<xcb_atom_t> offered =
-        listProperty(c, rootOf(c), names[0], XCB_ATOM_ATOM, 4096).value_or(QList<xcb_atom_t>());
-    if (names[1] != XCB_ATOM_NONE && offered.contains(names[1])) {
-        sendToWindowManager(c, id, names[1], {sourcePager, active, XCB_STACK_MODE_BELOW, 0, 0});
+    if (const xcb_atom_t restackAtom = pagerRestackAtom(c); restackAtom != XCB_ATOM_NONE) {
+        sendToWindowManager(c, id, restackAtom, {sourcePager, active, XCB_STACK_MODE_BELOW, 0, 0});
         xcb_flush(c);
     } else {
         restack(c, id, active, XCB_STACK_MODE_BELOW);

@@ -46,6 +46,25 @@ inline constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 QList<std::uint32_t> mergedStates(const QList<std::uint32_t>& existing,
                                   const QList<std::uint32_t>& requested);
 
+// The request that puts a window on top of its stacking band, given the
+// stacking the window manager publishes (bottom first), the window ordered
+// front last in this turn of the event loop (0 when none) and whether the
+// window manager offers the pager's restack request.
+struct FrontRequest {
+    enum class Kind {
+        Unmanaged,    // not managed yet: only a plain raise reaches it
+        None,         // on top already
+        PagerRaise,   // the pager's restack to the top of the band, no sibling
+        RestackAbove, // a configure request stacking it right above `sibling`
+    };
+    Kind kind = Kind::None;
+    std::uint32_t sibling = 0;
+
+    friend bool operator==(const FrontRequest&, const FrontRequest&) = default;
+};
+FrontRequest frontRequest(const QList<std::uint32_t>& stacking, std::uint32_t window, std::uint32_t raisedThisTurn,
+                          bool pagerRestackOffered);
+
 // Whether the application runs on an X11 connection it can reach.
 bool isAvailable();
 
@@ -91,11 +110,12 @@ bool takeKeyboardFocus(QWindow& window);
 bool compositingManagerRunning();
 
 // Puts a shown window on top of the others of its stacking band without
-// asking for it to be activated: a window manager's window is restacked above
-// the topmost window (a plain raise from an application is an activation
-// request to some window managers: xfwm4 gives such a window the keyboard).
-// Returns false, having done nothing, off X11 or for a window the window
-// manager does not manage yet (a plain raise does for those).
+// asking for it to be activated (a plain raise from an application is an
+// activation request to some window managers: xfwm4 gives such a window the
+// keyboard): as a pager would where the window manager offers it, else
+// restacked above the topmost window (see frontRequest). Returns false,
+// having done nothing, off X11 or for a window the window manager does not
+// manage yet (a plain raise does for those).
 bool orderFront(QWindow& window);
 
 // Restacks a shown window right above another shown one, without asking for

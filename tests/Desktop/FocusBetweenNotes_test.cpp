@@ -15,11 +15,6 @@ TEST_F(FocusBetweenNotes, TheNoteClickedTakesTheKeysAndKeepsThem)
 {
     if (const std::string why = clickActivationUnseen(); !why.empty())
         GTEST_SKIP() << why;
-    if (const std::string why = cannotHoldOn({"kwin_x11"},
-                                             "on a busy machine a header drag at times leaves the note where it "
-                                             "was: known fault, not yet fixed");
-        !why.empty())
-        GTEST_SKIP() << why;
     std::vector<WindowId> notes;
     ASSERT_NO_FATAL_FAILURE(makeNotes({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, notes));
     // Apart, so that each click lands on the note it is meant for.

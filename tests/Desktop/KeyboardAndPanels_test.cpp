@@ -197,11 +197,6 @@ TEST_F(KeyboardAndPanels, TheLibraryPanelsOpenApart)
 // stays there when the second click has landed in the panel.
 TEST_F(KeyboardAndPanels, ADoubleClickedSearchHitKeepsItsNoteInFront)
 {
-    if (const std::string why = cannotHoldOn({"kwin_x11"},
-                                             "after Down and Return the search panel at times ends above the "
-                                             "note the hit opened, which has the keyboard: known fault, not yet fixed");
-        !why.empty())
-        GTEST_SKIP() << why;
     typeAndWaitStored(m_id, QStringLiteral("苹果 apple"));
     struct Case {
         const char* name;
@@ -264,9 +259,6 @@ TEST_F(KeyboardAndPanels, ASearchPanelOpenedLaterStaysBelowTheReminderPanel)
 {
     if (const std::string why = cannotHoldOn({"kwin_x11", "kwin-wayland"},
                                              "KWin sets a note's utility panel aside while another window is active");
-        !why.empty())
-        GTEST_SKIP() << why;
-    if (const std::string why = cannotHoldOn({"xfwm4"}, "the search panel stays above the reminder panel: not yet mended");
         !why.empty())
         GTEST_SKIP() << why;
     typeAndWaitStored(m_id, QStringLiteral("交房租"));

@@ -8,9 +8,11 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 #include <iostream>
+#include <set>
 
 namespace quorrin {
 namespace {
@@ -57,6 +59,23 @@ TEST(FindReplace, StepsForwardAndBackwardWrappingAround)
     EXPECT_EQ(findreplace::counterText(QString(), 0, std::nullopt), QString());
 }
 
+// A match counts as in a stretch when any of its characters lies there.
+TEST(FindReplace, MatchesWithinAStretchIncludeThoseCrossingItsEdges)
+{
+    const std::vector<TextMatch> matches = {{0, 3}, {5, 3}, {10, 3}};
+    const struct {
+        int from, to;
+        std::pair<std::size_t, std::size_t> within;
+    } cases[] = {
+        {3, 10, {1, 2}}, // one ends where the stretch starts, one starts where it ends
+        {2, 11, {0, 3}}, // each edge inside a match
+        {8, 10, {2, 2}}, // between two
+        {13, 20, {3, 3}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findreplace::matchesWithin(matches, c.from, c.to), c.within) << c.from << ' ' << c.to;
+}
+
 class FindReplaceBarTest : public EditorFixture {
 protected:
     FindReplaceBar* bar = nullptr;
@@ -68,6 +87,7 @@ protected:
         todo.todo->notesExpanded = true;
         open({makeBlock(BlockKind::H1, QStringLiteral("Milk list")), todo,
               makeBlock(BlockKind::Paragraph, QStringLiteral("no milk today"))});
+        editor->show(); // the highlights are those of the text in view
         editor->showFindBar();
         bar = editor->findBar();
     }
@@ -183,6 +203,42 @@ TEST_F(FindReplaceBarTest, AReRenderLeavesTheBarAloneAndRefreshesItOnceAfter)
         EXPECT_EQ(bar->matches().size(), c.matchesAfter);
         EXPECT_EQ(editor->textView()->extraSelections().size(), qsizetype(c.matchesAfter));
     }
+}
+
+// A long note's matches are highlighted where the note is shown: those
+// scrolled into view are highlighted there, and the counter counts them all.
+TEST_F(FindReplaceBarTest, HighlightsTheMatchesScrolledIntoView)
+{
+    std::vector<Block> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back(makeBlock(BlockKind::Paragraph, QStringLiteral("row %1 milk").arg(i)));
+    open(std::move(rows));
+    editor->show(); // the highlights are those of the text in view
+    editor->showFindBar();
+    bar = editor->findBar();
+    search(QStringLiteral("milk"));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(bar->isRefreshPending());
+    ASSERT_EQ(bar->matches().size(), 300u);
+    const auto highlighted = [this] {
+        std::set<int> starts;
+        for (const QTextEdit::ExtraSelection& mark : editor->textView()->extraSelections())
+            starts.insert(mark.cursor.selectionStart());
+        return starts;
+    };
+    const int first = bar->matches().front().start;
+    const int last = bar->matches().back().start;
+    EXPECT_TRUE(highlighted().contains(first));
+    EXPECT_FALSE(highlighted().contains(last));
+
+    QScrollBar* scroll = editor->textView()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2); // the view's top band changes as it leaves the top
+    QCoreApplication::processEvents();
+    scroll->setValue(scroll->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(highlighted().contains(last));
+    EXPECT_FALSE(highlighted().contains(first));
+    EXPECT_EQ(bar->counter(), QStringLiteral("1 / 300"));
 }
 
 // Replacing every match is one change of the text, read back and searched

@@ -97,6 +97,32 @@ TEST(TextDocumentConversion, RoundTripGivesTheSameText)
 // Each character, separators included, carries the very format its
 // attributes make, with its properties in the same order, however many
 // characters before it had attributes that differ only in their marks.
+// One cache serves reads of a document that is rebuilt meanwhile: its
+// formats' indices then name other formats, marked or not.
+TEST(TextDocumentConversion, AFormatCacheKeptAcrossRebuildsReadsWhatTheDocumentHolds)
+{
+    const auto marked = [](TextFont font, const QString& id) {
+        TextAttributes a = withFont(std::move(font));
+        a.custom[EditorAttribute::blockID] = id;
+        return a;
+    };
+    TextFont bold = TextFont::system(14);
+    bold.bold = true;
+    const AttributedString texts[] = {
+        AttributedString(QStringLiteral("one line"), withFont(TextFont::system(14))),
+        AttributedString(QStringLiteral("one line"), withFont(bold)),
+        AttributedString(QStringLiteral("one line"), marked(TextFont::system(14), QStringLiteral("a"))),
+        AttributedString(QStringLiteral("one line"), marked(TextFont::system(14), QStringLiteral("b"))),
+        AttributedString(QStringLiteral("one line"), marked(bold, QStringLiteral("b"))),
+    };
+    QTextDocument document;
+    textdoc::FormatCache formats;
+    for (const AttributedString& text : texts) {
+        textdoc::setContents(document, text);
+        EXPECT_EQ(textdoc::read(document, 0, text.length(), formats), text) << text.runs().front().attributes.font->bold;
+    }
+}
+
 TEST(TextDocumentConversion, EachCharacterHasTheFormatItsAttributesMake)
 {
     for (const auto& testCase : roundTripCases()) {

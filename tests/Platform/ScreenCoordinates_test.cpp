@@ -100,3 +100,18 @@ TEST(WindowLevelAdapter, ChangesLevelOfAShownWindowWithoutHidingIt)
     EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(WindowLevelAdapter::levelOf(window), windowLevel::desktopIcon + 1);
 }
+
+TEST(WindowLevelAdapter, ReassertingABandEndsInTheBandItHadAndLeavesANormalWindowAlone)
+{
+    QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    window.show();
+    WindowLevelAdapter::apply(window, windowLevel::floating);
+    WindowLevelAdapter::reassertBand(window);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(WindowLevelAdapter::levelOf(window), windowLevel::floating);
+
+    WindowLevelAdapter::apply(window, windowLevel::normal);
+    WindowLevelAdapter::reassertBand(window);
+    EXPECT_FALSE(window.windowFlags() & (Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint));
+    EXPECT_EQ(WindowLevelAdapter::levelOf(window), windowLevel::normal);
+}

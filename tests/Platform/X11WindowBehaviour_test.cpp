@@ -4,6 +4,8 @@
 
 #include <QWindow>
 
+#include <vector>
+
 using namespace quorrin;
 
 TEST(X11WindowBehaviour, RequestsOneStateAtomPerBehaviour)
@@ -30,6 +32,36 @@ TEST(X11WindowBehaviour, MergingKeepsTheToolkitsStatesAndAddsEachRequestOnce)
               (QList<std::uint32_t>{10, 11, 20, 21, 22}));
     EXPECT_EQ(X11WindowBehaviour::mergedStates({}, {21, 21}), (QList<std::uint32_t>{21}));
     EXPECT_EQ(X11WindowBehaviour::mergedStates({10}, {}), (QList<std::uint32_t>{10}));
+}
+
+TEST(X11WindowBehaviour, OrdersAWindowFrontAsAPagerWithoutTrustingThePublishedStacking)
+{
+    using Kind = X11WindowBehaviour::FrontRequest::Kind;
+    struct Case {
+        const char* name;
+        QList<std::uint32_t> stacking; // bottom first
+        std::uint32_t raisedThisTurn;
+        bool pagerOffered;
+        X11WindowBehaviour::FrontRequest expected;
+    };
+    const std::vector<Case> cases{
+        {"not managed yet", {1, 2}, 0, true, {Kind::Unmanaged}},
+        // The published order may not show yet a raise of another window the
+        // window manager still has to handle: the pager's raise is sent anyway.
+        {"on top as published, pager offered", {1, 2, 7}, 0, true, {Kind::PagerRaise}},
+        {"below, pager offered", {7, 1, 2}, 0, true, {Kind::PagerRaise}},
+        {"on top, no pager restack", {1, 2, 7}, 0, false, {Kind::None}},
+        {"below, no pager restack", {7, 1, 2}, 0, false, {Kind::RestackAbove, 2}},
+        {"above the one raised this turn", {7, 1, 2}, 1, false, {Kind::RestackAbove, 1}},
+        {"the one raised this turn", {1, 7, 2}, 7, false, {Kind::None}},
+        // Mapped this turn, the one raised before is not managed yet: the
+        // window manager puts it on top as it takes it on.
+        {"above one mapped this turn", {1, 7, 2}, 9, false, {Kind::RestackAbove, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(X11WindowBehaviour::frontRequest(c.stacking, 7, c.raisedThisTurn, c.pagerOffered), c.expected);
+    }
 }
 
 TEST(X11WindowBehaviour, DoesNothingOffX11)
