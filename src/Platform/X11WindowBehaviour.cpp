@@ -275,11 +275,19 @@ public:
         return turn ? *turn : *new FrontOrdersThisTurn(c);
     }
 
-    FrontRequest request(xcb_window_t window) const
+    FrontRequest request(xcb_window_t window)
     {
         // Looked up in a set first: the published list is long at a launch.
-        if (!m_managed.contains(window))
-            return {FrontRequest::Kind::Unmanaged};
+        // A window ordered front again this turn, not managed when the
+        // stacking was read, may be managed by now (mapped just before): the
+        // stacking is read again for it, once.
+        if (!m_managed.contains(window)) {
+            if (m_unmanaged.contains(window))
+                readStacking();
+            m_unmanaged.insert(window);
+            if (!m_managed.contains(window))
+                return {FrontRequest::Kind::Unmanaged};
+        }
         return frontRequest(m_stacking, window, m_raised, m_pagerRestack != XCB_ATOM_NONE);
     }
     xcb_atom_t pagerRestack() const { return m_pagerRestack; }
@@ -290,19 +298,28 @@ private:
 
     explicit FrontOrdersThisTurn(xcb_connection_t* c)
         : QObject(qApp)
+        , m_connection(c)
         , m_pagerRestack(pagerRestackAtom(c))
     {
         setObjectName(QLatin1String(name));
-        const xcb_atom_t stackingAtom = atoms(c, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
-        m_stacking = listProperty(c, rootOf(c), stackingAtom, XCB_ATOM_WINDOW, 16384).value_or(QList<xcb_window_t>());
-        m_managed = QSet<xcb_window_t>(m_stacking.begin(), m_stacking.end());
+        readStacking();
         // Forgotten with this turn: a timer of no delay fires once the turn's
         // work is done, also where events are pumped by hand.
         QTimer::singleShot(0, this, [this] { delete this; });
     }
 
+    void readStacking()
+    {
+        const xcb_atom_t stackingAtom = atoms(m_connection, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
+        m_stacking = listProperty(m_connection, rootOf(m_connection), stackingAtom, XCB_ATOM_WINDOW, 16384)
+                         .value_or(QList<xcb_window_t>());
+        m_managed = QSet<xcb_window_t>(m_stacking.begin(), m_stacking.end());
+    }
+
+    xcb_connection_t* m_connection;
     xcb_atom_t m_pagerRestack;
     QList<xcb_window_t> m_stacking;
+    QSet<xcb_window_t> m_unmanaged; // found unmanaged this turn
     QSet<xcb_window_t> m_managed;
     xcb_window_t m_raised = XCB_NONE;
 };
