@@ -8,6 +8,7 @@
 #include "Platform/QtScreenProvider.h"
 #include "Platform/SessionBusStart.h"
 #include "Platform/SystemEvents.h"
+#include "Platform/FirstPaintGate.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/Translations.h"
 
@@ -94,6 +95,10 @@ int main(int argc, char* argv[])
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate,
                      &AppDelegate::requestQuit);
+    // A quit does not wait for the first paint of windows still coming up.
+    FirstPaintGate firstPaints(
+        [&delegate, &terminationSignals] { return delegate.isQuitPending() || terminationSignals.isPending(); });
+    QObject::connect(&delegate, &AppDelegate::quitWithdrawn, &firstPaints, &FirstPaintGate::quitWithdrawn);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager&) { delegate.commitForSessionEnd(); });
 

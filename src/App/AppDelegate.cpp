@@ -534,6 +534,7 @@ void AppDelegate::requestQuit()
 {
     if (m_quitting)
         return; // a quit is already waiting for the reminder schedule
+    m_quitPending = true;
     // Windows still being made at launch wait: the quit has every turn of
     // the event loop to itself, and the launch goes on should it not happen.
     if (m_registry)
@@ -595,6 +596,8 @@ void AppDelegate::finishQuit(bool terminate)
 
 void AppDelegate::resumeAfterQuitWithdrawn()
 {
+    m_quitPending = false;
+    Q_EMIT quitWithdrawn();
     if (m_registry)
         m_registry->workspace().resumePresentation();
 }

@@ -126,6 +126,8 @@ public:
 
     // Runs the quit protocol; the application exits once it answers yes.
     void requestQuit();
+    // From a quit request until the quit is withdrawn (or the application ends).
+    bool isQuitPending() const { return m_quitPending; }
     // Saves what can be saved when the session ends without waiting.
     void commitForSessionEnd();
     // Once the event loop has ended, just before the process ends without
@@ -175,6 +177,11 @@ public:
     PanelCommands* panelCommands() const { return m_panels.get(); }
     bool startupFailed() const { return m_startupFailed; }
     bool isLaunched() const { return m_launched; }
+
+
+Q_SIGNALS:
+    // A quit asked for did not happen: the application goes on.
+    void quitWithdrawn();
 
 private:
     void step(const QString& name);
@@ -259,6 +266,7 @@ private:
     bool m_launched = false;
     bool m_startupFailed = false;
     bool m_quitting = false;
+    bool m_quitPending = false;
     bool m_quitPutOff = false; // a quit waits for the unsaved changes to be saved
 };
 

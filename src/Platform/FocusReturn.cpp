@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -53,10 +54,14 @@ public:
 
     void add(QWidget& window)
     {
-        if (std::find(m_windows.begin(), m_windows.end(), &window) != m_windows.end())
+        // Thousands of notes join at a launch: whether one is known already
+        // is looked up, not searched for.
+        if (m_known.contains(&window))
             return;
+        m_known.insert(&window);
         m_windows.emplace_back(&window);
         window.installEventFilter(this);
+        connect(&window, &QObject::destroyed, this, [this](QObject* gone) { m_known.remove(gone); });
     }
 
     void pressedElsewhere() { m_sincePressElsewhere.start(); }
@@ -124,6 +129,7 @@ private:
 
     static constexpr qint64 pressElsewhereReach = 1000; // ms
     std::vector<QPointer<QWidget>> m_windows;
+    QSet<const QObject*> m_known; // the windows of m_windows still alive
     QElapsedTimer m_sincePressElsewhere;
     QPointer<QWidget> m_lastShown;
     quint64 m_shownCount = 0;

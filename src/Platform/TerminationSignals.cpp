@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,6 +48,14 @@ TerminationSignals::~TerminationSignals()
         if (fd >= 0)
             ::close(fd);
     }
+}
+
+bool TerminationSignals::isPending() const
+{
+    if (m_fds[1] < 0)
+        return false;
+    pollfd readable{m_fds[1], POLLIN, 0};
+    return ::poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN) != 0;
 }
 
 void TerminationSignals::drain()

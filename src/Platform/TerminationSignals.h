@@ -15,6 +15,10 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
+    // Whether a signal arrived that terminationRequested has not told of yet
+    // (it tells once the event loop looks for it).
+    bool isPending() const;
+
 Q_SIGNALS:
     void terminationRequested(int signalNumber);
 

@@ -161,10 +161,11 @@ void NoteWorkspace::presentAll(std::optional<QUuid> focus, bool activate, bool i
     if (m_burstTimer->isPending())
         joinBurst(focus, activate, false, includeHidden);
     else
-        present(focus, activate, includeHidden, false);
+        present(focus, activate, includeHidden, nullptr);
 }
 
-void NoteWorkspace::present(std::optional<QUuid> focus, bool activate, bool includeHidden, bool keepOrdered)
+void NoteWorkspace::present(std::optional<QUuid> focus, bool activate, bool includeHidden,
+                            const std::vector<QUuid>* madeInOrder)
 {
     NoteStore* notes = store();
     if (m_presenting || !notes)
@@ -177,7 +178,11 @@ void NoteWorkspace::present(std::optional<QUuid> focus, bool activate, bool incl
 
     // Only which notes are presented and whether they were hidden matter
     // here: copying every note would cost more than the pass itself.
-    const std::vector<PresentedNote> presented = presentedNotes(notes->notes(), includeHidden);
+    // A pass that keeps the order already made goes through the windows in
+    // the order they were made: their stamps are compared in that order.
+    std::vector<PresentedNote> presented = presentedNotes(notes->notes(), includeHidden);
+    if (madeInOrder)
+        presented = inOrder(std::move(presented), *madeInOrder);
     const bool focusPresented = focus && std::any_of(presented.begin(), presented.end(),
                                                      [&](const PresentedNote& note) { return note.id == *focus; });
     if (!focusPresented)
@@ -189,7 +194,7 @@ void NoteWorkspace::present(std::optional<QUuid> focus, bool activate, bool incl
     m_presentedTargets.reset();
 
     size_t alreadyOrdered = 0;
-    if (keepOrdered) {
+    if (madeInOrder) {
         std::vector<quint64> stamps;
         stamps.reserve(presented.size());
         for (const PresentedNote& note : presented) {
@@ -249,12 +254,12 @@ void NoteWorkspace::presentAllGradually(std::function<void()> finished)
         m_gradual->cancel();
     std::vector<QUuid> order = presentationOrder(notes->notes(), m_screens.visibleFrames());
     m_gradual = std::make_unique<GradualPresentation>(
-        std::move(order), [this](const QUuid& noteID) { presentOne(noteID); },
-        [this, finished = std::move(finished)] {
+        order, [this](const QUuid& noteID) { presentOne(noteID); },
+        [this, order, finished = std::move(finished)] {
             // One full pass puts every window in its final order and role.
             m_presentedTargets.reset();
             const DeferredPresentation deferred = std::exchange(m_deferredPresentation, {});
-            present(deferred.focus, false, deferred.includeHidden, true);
+            present(deferred.focus, false, deferred.includeHidden, &order);
             if (finished)
                 finished();
         });
@@ -306,7 +311,7 @@ void NoteWorkspace::joinBurst(std::optional<QUuid> focus, bool activateNow, bool
     m_burstActivates = (m_burstActivates || activateAtEnd) && !activateNow;
     m_burstTimer->start(burstQuiet, [this] {
         const DeferredPresentation deferred = std::exchange(m_burstPresentation, {});
-        present(deferred.focus, std::exchange(m_burstActivates, false), deferred.includeHidden, false);
+        present(deferred.focus, std::exchange(m_burstActivates, false), deferred.includeHidden, nullptr);
     });
 }
 

@@ -200,11 +200,14 @@ private:
     void recoverOntoScreens(const Note& before, const QList<QRectF>& followers);
     // Makes the note's window if needed and brings it to the front, raised.
     void presentOne(const QUuid& noteID);
-    // presentAll's pass. With `keepOrdered`, the windows that the workspace
-    // itself last ordered front, in the presented order and at the top level,
-    // are left where they are: the pass ends with the same stacking without
-    // making the window system uncover and repaint each of them again.
-    void present(std::optional<QUuid> focus, bool activate, bool includeHidden, bool keepOrdered);
+    // presentAll's pass. With `madeInOrder` (the order a gradual presentation
+    // made the windows in), the pass goes through the notes in that order and
+    // leaves the windows that the workspace itself last ordered front, in that
+    // order and at the top level, where they are: the pass ends with the same
+    // stacking without making the window system uncover and repaint each of
+    // them again.
+    void present(std::optional<QUuid> focus, bool activate, bool includeHidden,
+                 const std::vector<QUuid>* madeInOrder);
     // Orders the window front and records when, for `present`.
     void orderFront(WorkspaceWindow& window);
     // The docking graph of the store's notes (deleted ones too unless

@@ -1,5 +1,7 @@
 #include "Windows/PresentedNotes.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace quorrin {
@@ -21,6 +23,26 @@ std::vector<PresentedNote> presentedNotes(const std::vector<Note>& notes, bool i
         if (isPresented(note, includeHidden))
             presented.push_back({note.id, note.isHidden});
     }
+    return presented;
+}
+
+std::vector<PresentedNote> inOrder(std::vector<PresentedNote> presented, const std::vector<QUuid>& order)
+{
+    QHash<QUuid, size_t> rank;
+    rank.reserve(qsizetype(order.size()));
+    for (size_t index = 0; index < order.size(); ++index)
+        rank.insert(order[index], index);
+    // A note the order leaves out keeps its place after the note before it.
+    std::vector<std::pair<size_t, PresentedNote>> ranked;
+    ranked.reserve(presented.size());
+    size_t previous = 0;
+    for (PresentedNote& note : presented) {
+        previous = rank.value(note.id, previous);
+        ranked.emplace_back(previous, std::move(note));
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t index = 0; index < ranked.size(); ++index)
+        presented[index] = std::move(ranked[index].second);
     return presented;
 }
 

@@ -574,13 +574,18 @@ TEST_F(AppDelegateTest, AQuitWaitingForTheReminderScheduleEndsOnceAndOneThatCoul
 
     exits.clear();
     delegate = makeDelegate();
+    int withdrawn = 0;
+    QObject::connect(delegate.get(), &AppDelegate::quitWithdrawn, [&] { ++withdrawn; });
     delegate->launch();
     delegate->requestQuit();
+    EXPECT_TRUE(delegate->isQuitPending());
     const QString preferences = QDir(root).filePath(NoteStore::preferencesFileName);
     QFile::remove(preferences);
     QDir().mkpath(preferences + QStringLiteral("/occupied")); // no save succeeds
     ASSERT_TRUE(answeredUntil([&] { return delegate->store()->lastError() != nullptr; }));
     EXPECT_TRUE(exits.empty());
+    EXPECT_FALSE(delegate->isQuitPending()) << "the quit put off is no longer pending";
+    EXPECT_EQ(withdrawn, 1);
     QDir(preferences).removeRecursively();
     delegate->requestQuit();
     EXPECT_TRUE(answeredUntil([&] { return !exits.empty(); }));

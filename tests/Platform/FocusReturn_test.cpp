@@ -7,6 +7,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
 namespace quorrin {
 namespace {
 
@@ -196,6 +200,21 @@ TEST(FocusReturn, AClosedNoteGivesTheFocusToTheNoteActiveBeforeIt)
         letTheFocusReturn();
         EXPECT_EQ(QApplication::activeWindow(), &notes[closing - 1]) << "after closing note " << closing;
     }
+}
+
+// A window made where one the focus fell back to was destroyed (the same
+// address) is one to fall back to as well.
+TEST(FocusReturn, AWindowMadeWhereAnEarlierOneWasIsFallenBackTo)
+{
+    alignas(QWidget) std::byte place[sizeof(QWidget)];
+    auto* first = new (place) QWidget;
+    FocusReturn::fallBackTo(*first);
+    first->~QWidget();
+    auto* second = new (place) QWidget;
+    FocusReturn::fallBackTo(*second);
+    const std::vector<QWidget*> windows = FocusReturn::recentFallBacks();
+    EXPECT_NE(std::find(windows.begin(), windows.end(), second), windows.end());
+    second->~QWidget();
 }
 
 } // namespace

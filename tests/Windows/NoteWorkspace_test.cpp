@@ -423,10 +423,11 @@ TEST_F(NoteWorkspaceTest, WindowsOutlivingTheWorkspaceLoseTheirHost)
     EXPECT_EQ(window(a)->workspace, nullptr);
 }
 
-// The launch makes the windows over several turns; its final pass leaves the
-// windows stacked as one presentation of all notes would: in store order,
-// the note brought forward meanwhile on top, each window at the top level.
-// Windows already standing in that order are not ordered front again.
+// The launch makes the windows over several turns, those on the screens
+// first; its final pass leaves the windows stacked in the order they were
+// made (store order among those on the screens), the note brought forward
+// meanwhile on top, each window at the top level. Windows already standing in
+// that order are not ordered front again.
 TEST_F(NoteWorkspaceTest, TheLaunchEndsStackedInStoreOrderOrderingFrontOnlyWhatIsOutOfPlace)
 {
     const int count = int(GradualPresentation::immediateLimit) + 8;
@@ -443,7 +444,7 @@ TEST_F(NoteWorkspaceTest, TheLaunchEndsStackedInStoreOrderOrderingFrontOnlyWhatI
     };
     const Case cases[] = {
         {"nothing happens meanwhile", false, false, {}, std::nullopt, true},
-        {"the first note lies off the screens", true, false, {}, std::nullopt, false},
+        {"the first note lies off the screens, made last", true, false, {}, 0, true},
         {"a note is brought forward meanwhile", false, false,
          [&](const std::vector<QUuid>& notes) { workspace->presentAll(notes[0], true, false); }, 0, false},
         {"the notes settle meanwhile", false, false, [&](const std::vector<QUuid>&) { workspace->settleAll(); },

@@ -59,5 +59,32 @@ TEST(PresentedNotesTest, TheNoteLeftInFrontIsTheLastOneThePassBringsForward)
     EXPECT_EQ(all[2].id, shown.id);
 }
 
+// A pass that keeps the order the windows were made in goes through the
+// notes in that order; a note made in no order (a hidden one shown since)
+// stays right after the note it followed in the store.
+TEST(PresentedNotesTest, InOrderFollowsTheOrderMadeKeepingTheOthersAfterTheirPredecessor)
+{
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid(), x = QUuid::createUuid();
+    const struct {
+        const char* what;
+        std::vector<QUuid> store;
+        std::vector<QUuid> order;
+        std::vector<QUuid> expected;
+    } cases[] = {
+        {"the first one made last", {a, b, c}, {b, c, a}, {b, c, a}},
+        {"one left out follows its predecessor", {a, x, b, c}, {b, c, a}, {b, c, a, x}},
+        {"one left out at the start stays first", {x, a, b}, {b, a}, {x, b, a}},
+    };
+    for (const auto& c : cases) {
+        std::vector<PresentedNote> presented;
+        for (const QUuid& id : c.store)
+            presented.push_back({id, false});
+        std::vector<QUuid> ids;
+        for (const PresentedNote& note : inOrder(presented, c.order))
+            ids.push_back(note.id);
+        EXPECT_EQ(ids, c.expected) << c.what;
+    }
+}
+
 } // namespace
 } // namespace quorrin

@@ -1,0 +1,71 @@
+#include "Platform/FirstPaintGate.h"
+
+#include <QCoreApplication>
+
+#ifdef QUORRIN_HAVE_XCB
+#include "Platform/X11Connection.h"
+#endif
+
+namespace quorrin {
+
+FirstPaintGate::FirstPaintGate(std::function<bool()> quitting, QObject* parent)
+    : QObject(parent)
+    , m_quitting(std::move(quitting))
+{
+#ifdef QUORRIN_HAVE_XCB
+    if (x11::connection())
+        QCoreApplication::instance()->installNativeEventFilter(this);
+#endif
+}
+
+FirstPaintGate::~FirstPaintGate()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
+}
+
+bool FirstPaintGate::letThrough(std::uint32_t window, bool quitting)
+{
+    if (m_painted.contains(window))
+        return true;
+    if (quitting) {
+        m_heldBack.insert(window);
+        return false;
+    }
+    m_painted.insert(window);
+    m_heldBack.remove(window);
+    return true;
+}
+
+void FirstPaintGate::quitWithdrawn()
+{
+#ifdef QUORRIN_HAVE_XCB
+    xcb_connection_t* c = x11::connection();
+    if (!c)
+        return;
+    // Clearing a whole window with exposures asks the server to expose it
+    // again; a window gone meanwhile only earns an error nobody waits for.
+    for (const std::uint32_t window : std::as_const(m_heldBack))
+        xcb_clear_area(c, 1, window, 0, 0, 0, 0);
+    xcb_flush(c);
+#endif
+    m_heldBack.clear();
+}
+
+bool FirstPaintGate::nativeEventFilter(const QByteArray& eventType, [[maybe_unused]] void* message, qintptr*)
+{
+#ifdef QUORRIN_HAVE_XCB
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_EXPOSE)
+        return false;
+    const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+    return !letThrough(expose->window, m_quitting && m_quitting());
+#else
+    Q_UNUSED(eventType)
+    return false;
+#endif
+}
+
+} // namespace quorrin
