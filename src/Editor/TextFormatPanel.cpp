@@ -78,6 +78,13 @@ void TextFormatPanel::retarget(TextFormatTarget* target)
 
 void TextFormatPanel::show(const QRectF& nearGlobal, QWidget& noteWindow)
 {
+    // A window manager may hand the keyboard to a note window just hidden,
+    // and the caret it gets asks for the bar: a bar beside no window would
+    // only catch the presses meant for what lies below it.
+    if (!noteWindow.isVisible()) {
+        orderOut();
+        return;
+    }
     const QRectF visible = visibleArea(noteWindow);
     m_sides = panelplacement::formatSides(QRectF(noteWindow.frameGeometry()), visible);
     m_bar->setAlignRight(m_sides.onLeft);

@@ -169,11 +169,6 @@ TEST_F(MainRoad, DockedPairMovesTogether)
 // opens at once, and shows the hidden note again.
 TEST_F(MainRoad, AfterHidingADockedNoteItsTargetsMenuOpens)
 {
-    if (const std::string why = cannotHoldOn({"xfwm4", "kwin_x11", "mutter", "mutter-wayland", "kwin-wayland"},
-                                             "the first click on the target's menu button does nothing: "
-                                             "known fault, not yet fixed");
-        !why.empty())
-        GTEST_SKIP() << why;
     DockedPair pair;
     ASSERT_NO_FATAL_FAILURE(makeDockedPair(pair));
     ASSERT_NE(openNoteMenu(pair.docked), 0u);

@@ -52,5 +52,22 @@ TEST_F(TextFormatPanelTest, TheColourMenuOpensBelowItsButtonAndTheBarStaysOpenMe
     EXPECT_TRUE(panel->flow().isCollapsePending());
 }
 
+// The keyboard may come to a note window just hidden: its caret brings no
+// bar, which would stand invisible beside nothing and catch presses; shown
+// again, the window has its bar back.
+TEST_F(TextFormatPanelTest, NoBarStandsBesideAHiddenWindow)
+{
+    const QRectF caret(520, 150, 10, 18);
+    editor->hide();
+    panel->show(caret, *editor);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->isShown());
+
+    editor->show();
+    panel->show(caret, *editor);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->isShown());
+}
+
 } // namespace
 } // namespace quorrin
