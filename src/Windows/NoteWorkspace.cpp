@@ -73,10 +73,6 @@ NoteWorkspace::NoteWorkspace(WorkspaceHost& host, const ScreenProvider& screens,
     m_screenPass.callOnTimeout([this] { screensChanged(); });
     m_screensSettling.setSingleShot(true);
     m_screensSettling.setInterval(screensSettleTime);
-    m_screensSettling.callOnTimeout([this] {
-        m_screenChangeOrigins.clear();
-        saveStore();
-    });
     m_moveEndTimer.setInterval(GroupMove::followIntervalMs);
     m_moveEndTimer.callOnTimeout([this] { followNativeMove(); });
     m_feedbackClear.setSingleShot(true);
@@ -428,16 +424,9 @@ void NoteWorkspace::screensChanged()
     // Where the notes stood before the change, in the model's coordinates
     // now: the windows the desktop left in place keep their places.
     const double shift = m_screens.desktopTop() - std::exchange(m_desktopTop, m_screens.desktopTop());
-    m_screenChangeOrigins.shiftVertically(shift);
     std::vector<Note> before = notes->active();
-    QHash<QUuid, WindowFrame> current;
-    for (Note& note : before) {
+    for (Note& note : before)
         note.frame.y += shift;
-        if (note.docking)
-            continue;
-        current.insert(note.id, note.frame);
-        note.frame = m_screenChangeOrigins.origin(note.id, note.frame);
-    }
     for (QRectF& place : m_placesBeforeRecovery)
         place.translate(0, shift);
     DockingGraph groups = solvedGroupsOf(before);
@@ -450,14 +439,13 @@ void NoteWorkspace::screensChanged()
             if (const auto shown = laidOut.constFind(follower); shown != laidOut.cend())
                 followers.append(*shown);
         }
-        recoverOntoScreens(note, current.value(note.id, note.frame), followers);
+        recoverOntoScreens(note, followers);
     }
     reflow();
     m_screensSettling.start();
 }
 
-void NoteWorkspace::recoverOntoScreens(const Note& before, const WindowFrame& current,
-                                       const QList<QRectF>& followers)
+void NoteWorkspace::recoverOntoScreens(const Note& before, const QList<QRectF>& followers)
 {
     // From where the note was, not from where the window manager pulled the
     // window on its own (a sliver at an edge): a note the change put out of
@@ -465,32 +453,16 @@ void NoteWorkspace::recoverOntoScreens(const Note& before, const WindowFrame& cu
     // in reach stays where the user left it. Only a note that moved (on the
     // desktop or in the model's coordinates) has a new place to store.
     const QRectF was = displayedRect(before);
-    const QRectF fromOrigin = WindowGeometry::recoveredGroupLead(was, followers, m_screens.visibleFrames(),
-                                                                 m_screens.extents());
-    QRectF recovered = fromOrigin;
-    if (current != before.frame) {
-        // An earlier pass of this run moved the note: it stays where that
-        // pass put it only on the monitor its place before the run is
-        // brought to.
-        const QRectF now = WindowFrameTracking::displayedFrame(current, before.isCollapsed);
-        QList<QRectF> followersNow;
-        for (const QRectF& follower : followers)
-            followersNow.append(follower.translated(now.topLeft() - was.topLeft()));
-        const QRectF fromNow = WindowGeometry::recoveredGroupLead(now, followersNow, m_screens.visibleFrames(),
-                                                                  m_screens.extents());
-        recovered = WindowGeometry::settledPlace(fromNow, fromOrigin, m_screens.visibleFrames());
-    }
+    const QRectF recovered = WindowGeometry::recoveredGroupLead(was, followers, m_screens.visibleFrames(),
+                                                                m_screens.extents());
     if (recovered != was && !m_placesBeforeRecovery.contains(before.id))
         m_placesBeforeRecovery.insert(before.id, was);
     applyFramesTogether({{before.id, recovered}}, before.id);
     NoteStore* notes = store();
     const Note* stored = notes ? notes->findNote(before.id) : nullptr;
     const WindowFrame frame = WindowFrameTracking::expandedFrame(recovered, before.frame, before.isCollapsed);
-    m_screenChangeOrigins.placed(before.id, frame);
-    // Kept in memory until the screens settle: a place planned against a
-    // screen in between is not worth writing.
     if (stored && stored->frame != frame)
-        notes->updateGeometryInMemory(before.id, frame, stored->docking);
+        notes->updateGeometry(before.id, frame, stored->docking);
 }
 
 void NoteWorkspace::reset()
@@ -507,7 +479,6 @@ void NoteWorkspace::reset()
     m_userResizeSeamStartHeight.reset();
     m_screenRecoveryPending = false;
     m_screensSettling.stop();
-    m_screenChangeOrigins.clear();
     m_placesBeforeRecovery.clear();
     m_feedbackClear.stop();
     clearSnapFeedback();

@@ -4,7 +4,6 @@
 #include "Domain/Note.h"
 #include "Windows/FrameApplication.h"
 #include "Windows/NoteWindowHost.h"
-#include "Windows/ScreenChangeOrigins.h"
 #include "Windows/SnapGeometry.h"
 
 #include <QSet>
@@ -195,11 +194,10 @@ private:
     static void applyLevel(WorkspaceWindow& window, int level);
     // The level a note window has when nothing raises it.
     int ownLevel(const QUuid& noteID) const;
-    // Brings an undocked note (as it was before the screens began to
-    // change, in the coordinates of now; its frame is `current` now) back
-    // within reach of the screens, with the notes docked to it (laid out at
-    // `followers` around `before`), and keeps where it went in memory.
-    void recoverOntoScreens(const Note& before, const WindowFrame& current, const QList<QRectF>& followers);
+    // Brings an undocked note (as it was before the screens changed, in the
+    // coordinates of now) back within reach of the screens, with the notes
+    // docked to it (laid out at `followers`), and stores where it went.
+    void recoverOntoScreens(const Note& before, const QList<QRectF>& followers);
     // Makes the note's window if needed and brings it to the front, raised.
     void presentOne(const QUuid& noteID);
     // presentAll's pass. With `madeInOrder` (the order a gradual presentation
@@ -322,8 +320,6 @@ private:
     // Where the user had each note that a screen pass moved out of the way
     // (displayed frames, in the model's coordinates of now).
     QHash<QUuid, QRectF> m_placesBeforeRecovery;
-    // Where the notes stood before the screens began to change, until they settle.
-    ScreenChangeOrigins m_screenChangeOrigins;
     // Docked note -> the note its window is kept above.
     QHash<QUuid, QUuid> m_links;
 };

@@ -79,29 +79,7 @@ QRectF placedOn(const QRectF& rect, const QRectF& screen)
     return {x, y, rect.width(), rect.height()};
 }
 
-// The screen showing most of a frame; -1 for none.
-qsizetype screenShowingMost(const QRectF& frame, const QList<QRectF>& visibleFrames)
-{
-    qsizetype chosen = -1;
-    double most = 0;
-    for (qsizetype i = 0; i < visibleFrames.size(); ++i) {
-        const double shown = area(overlap(frame, visibleFrames[i]));
-        if (shown > most) {
-            most = shown;
-            chosen = i;
-        }
-    }
-    return chosen;
-}
-
 } // namespace
-
-QRectF settledPlace(const QRectF& current, const QRectF& fromOrigin, const QList<QRectF>& visibleFrames)
-{
-    const qsizetype screen = screenShowingMost(fromOrigin, visibleFrames);
-    const bool sameScreen = screen >= 0 && screenShowingMost(current, visibleFrames) == screen;
-    return sameScreen && titleStripReachable(current, visibleFrames) ? current : fromOrigin;
-}
 
 QRectF recoveredFrame(const QRectF& frame, const QList<QRectF>& visibleFrames, const QList<QRectF>& extents)
 {

@@ -41,13 +41,6 @@ QRectF recoveredFrame(const QRectF& frame, const QList<QRectF>& visibleFrames, c
 QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, const QList<QRectF>& visibleFrames,
                           const QList<QRectF>& extents = {});
 
-// Where a screen pass puts a note that an earlier pass of the same run of
-// screen changes moved to `current` (brought within reach of the screens of
-// now): it stays there while that is on the screen the note's place before
-// the run is brought to (`fromOrigin`), else it goes to `fromOrigin`. A pass
-// against a screen in between cannot keep a note on another monitor.
-QRectF settledPlace(const QRectF& current, const QRectF& fromOrigin, const QList<QRectF>& visibleFrames);
-
 // A stored frame as a rectangle and back; both in model coordinates.
 inline QRectF rectOf(const WindowFrame& frame)
 {

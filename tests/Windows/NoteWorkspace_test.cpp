@@ -342,23 +342,6 @@ TEST_F(NoteWorkspaceTest, WhileTheScreensSettleOnlyThePlaceTheUserHadBeforeIsTak
     EXPECT_EQ(window(right)->shownFrame, QRectF(400, 400, 300, 300));
 }
 
-TEST_F(NoteWorkspaceTest, AScreenInBetweenDoesNotKeepANoteOffTheMonitorItStoodOn)
-{
-    screens.setVisibleFrames({QRectF(0, 0, 800, 1000), QRectF(800, 0, 800, 1000)});
-    const QUuid onRight = addNote(NoteSetup().at({1000, 300, 300, 300}));
-    workspace->presentAll(std::nullopt, false, false);
-
-    // For a moment only the left monitor: the note comes onto it.
-    screens.setVisibleFrames({QRectF(0, 0, 800, 1000)});
-    workspace->screensChanged();
-    ASSERT_EQ(window(onRight)->shownFrame, QRectF(500, 300, 300, 300));
-    // Both again, the right one smaller: back on its own monitor.
-    screens.setVisibleFrames({QRectF(0, 0, 800, 1000), QRectF(800, 0, 600, 1000)});
-    workspace->screensChanged();
-    EXPECT_EQ(window(onRight)->shownFrame, QRectF(1000, 300, 300, 300));
-    EXPECT_EQ(stored(onRight).frame, (WindowFrame{1000, 300, 300, 300}));
-}
-
 TEST_F(NoteWorkspaceTest, APlaceTheWindowSystemRefusedInSilenceIsAskedForAgainWhenTheScreensChange)
 {
     const QUuid root = addNote(NoteSetup().at({100, 400, 300, 300}));

@@ -164,18 +164,3 @@ TEST(WindowGeometry, AFrameOutOfReachGoesToTheMonitorWhosePixelsItWasOn)
     // Without extents the visible frames stand for them.
     EXPECT_EQ(WindowGeometry::recoveredFrame(QRectF(1300, 330, 310, 330), visible), QRectF(1920, 330, 310, 330));
 }
-
-// A note an earlier pass of a run of screen changes moved keeps that place
-// only on the monitor its place before the run goes to.
-TEST(WindowGeometry, APlaceFromAScreenInBetweenIsKeptOnlyOnTheMonitorTheNoteBelongsTo)
-{
-    const QList<QRectF> screens{screenA, screenB};
-    const QRectF onB(2000, 300, 300, 300);
-    const QRectF elsewhereOnB(2500, 600, 300, 300);
-    const QRectF onA(1000, 300, 300, 300);
-    EXPECT_EQ(WindowGeometry::settledPlace(onA, onB, screens), onB) << "kept on the other monitor";
-    EXPECT_EQ(WindowGeometry::settledPlace(elsewhereOnB, onB, screens), elsewhereOnB) << "moved needlessly";
-    // Mostly on B, yet its title strip is out of reach there.
-    const QRectF stripAboveB(2000, 900, 300, 300);
-    EXPECT_EQ(WindowGeometry::settledPlace(stripAboveB, onB, screens), onB);
-}
