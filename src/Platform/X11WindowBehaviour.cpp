@@ -1,9 +1,6 @@
 #include "Platform/X11WindowBehaviour.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QHash>
-#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -16,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <utility>
 #endif
 
 namespace quorrin::X11WindowBehaviour {
@@ -105,6 +101,10 @@ QList<std::uint32_t> currentStates(xcb_connection_t* c, xcb_window_t window, xcb
 // A request's source indication for a pager or task bar acting for the user,
 // which every window manager follows.
 constexpr std::uint32_t sourcePager = 2;
+
+// The window last ordered front in this turn of the event loop, on the
+// application object.
+constexpr char raisedProperty[] = "_quorrin_orderedFront";
 
 // The native window whose states were last written, on the window object:
 // the same object gets a new native window when it is made again.
@@ -206,124 +206,6 @@ bool stackedAbove(xcb_connection_t* c, xcb_window_t root, xcb_window_t upper, xc
     return upperAt != stacking.end() && lowerAt != stacking.end() && upperAt > lowerAt;
 }
 
-// Keeps the toolkit from hearing of the window states this application writes
-// into a window before mapping it. The toolkit takes every change of a
-// window's states for news and asks the server for them again, a round trip
-// per window; it writes the states itself as it maps the window, merging
-// ours, and hears of that change. Only the change a write of ours makes (the
-// event names that request's sequence number) is held back.
-class OwnStateWrites final : public QObject, public QAbstractNativeEventFilter {
-public:
-    static void record(xcb_window_t window, xcb_atom_t stateAtom, xcb_void_cookie_t write)
-    {
-        // Found by name: a class without a meta-object of its own would match
-        // any child.
-        auto* writes = qApp->findChild<OwnStateWrites*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-        if (!writes)
-            writes = new OwnStateWrites;
-        writes->m_stateAtom = stateAtom;
-        writes->m_pending.insert(window, std::uint16_t(write.sequence));
-    }
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (m_pending.isEmpty() || eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (change->atom != m_stateAtom)
-            return false;
-        // Events come in the order of the requests: any change of the window's
-        // states heard of ends the wait for the one of the write.
-        const auto pending = m_pending.constFind(change->window);
-        if (pending == m_pending.cend())
-            return false;
-        const bool ours = *pending == change->sequence;
-        m_pending.erase(pending);
-        return ours;
-    }
-
-private:
-    static constexpr const char* name = "quorrinOwnStateWrites";
-
-    OwnStateWrites()
-        : QObject(qApp)
-    {
-        setObjectName(QLatin1String(name));
-        qApp->installNativeEventFilter(this);
-    }
-
-    xcb_atom_t m_stateAtom = XCB_ATOM_NONE;
-    // The sequence number of the last state write to each window.
-    QHash<xcb_window_t, std::uint16_t> m_pending;
-};
-
-// What ordering a window front needs to know of the window manager, read
-// once a turn of the event loop and kept on the application object (which
-// owns the connection) until the next: a pass that orders every window front
-// asks the server once, not once per window. Windows ordered front one after
-// the other within one turn go each above the one before: the window manager
-// has not handled the earlier requests yet, so the order it publishes is not
-// the one they make.
-class FrontOrdersThisTurn final : public QObject {
-public:
-    static FrontOrdersThisTurn& of(xcb_connection_t* c)
-    {
-        auto* turn = qApp->findChild<FrontOrdersThisTurn*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-        return turn ? *turn : *new FrontOrdersThisTurn(c);
-    }
-
-    FrontRequest request(xcb_window_t window)
-    {
-        // Looked up in a set first: the published list is long at a launch.
-        // A window ordered front again this turn, not managed when the
-        // stacking was read, may be managed by now (mapped just before): the
-        // stacking is read again for it, once.
-        if (!m_managed.contains(window)) {
-            if (m_unmanaged.contains(window))
-                readStacking();
-            m_unmanaged.insert(window);
-            if (!m_managed.contains(window))
-                return {FrontRequest::Kind::Unmanaged};
-        }
-        return frontRequest(m_stacking, window, m_raised, m_pagerRestack != XCB_ATOM_NONE);
-    }
-    xcb_atom_t pagerRestack() const { return m_pagerRestack; }
-    void raised(xcb_window_t window) { m_raised = window; }
-
-private:
-    static constexpr const char* name = "quorrinFrontOrdersThisTurn";
-
-    explicit FrontOrdersThisTurn(xcb_connection_t* c)
-        : QObject(qApp)
-        , m_connection(c)
-        , m_pagerRestack(pagerRestackAtom(c))
-    {
-        setObjectName(QLatin1String(name));
-        readStacking();
-        // Forgotten with this turn: a timer of no delay fires once the turn's
-        // work is done, also where events are pumped by hand.
-        QTimer::singleShot(0, this, [this] { delete this; });
-    }
-
-    void readStacking()
-    {
-        const xcb_atom_t stackingAtom = atoms(m_connection, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
-        m_stacking = listProperty(m_connection, rootOf(m_connection), stackingAtom, XCB_ATOM_WINDOW, 16384)
-                         .value_or(QList<xcb_window_t>());
-        m_managed = QSet<xcb_window_t>(m_stacking.begin(), m_stacking.end());
-    }
-
-    xcb_connection_t* m_connection;
-    xcb_atom_t m_pagerRestack;
-    QList<xcb_window_t> m_stacking;
-    QSet<xcb_window_t> m_unmanaged; // found unmanaged this turn
-    QSet<xcb_window_t> m_managed;
-    xcb_window_t m_raised = XCB_NONE;
-};
-
 } // namespace
 
 bool isAvailable()
@@ -353,9 +235,8 @@ bool apply(QWindow& window, const WindowBehaviour& behaviour)
         // only one shown before is asked for them, a round trip.
         const QList<std::uint32_t> states =
             mergedStates(shownBefore ? currentStates(c, id, stateAtom) : QList<std::uint32_t>(), requested);
-        OwnStateWrites::record(id, stateAtom,
-                               xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32,
-                                                   std::uint32_t(states.size()), states.constData()));
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32,
+                            std::uint32_t(states.size()), states.constData());
         if (behaviour.joinsAllDesktops)
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktopAtom, XCB_ATOM_CARDINAL, 32, 1,
                                 &allDesktops);
@@ -448,22 +329,32 @@ bool orderFront(QWindow& window)
     if (!c || !window.handle())
         return false;
     const auto id = xcb_window_t(window.winId());
-    // The window manager's stacking, whether it offers the pager's restack
-    // and the window last ordered front are read once a turn.
-    FrontOrdersThisTurn& turn = FrontOrdersThisTurn::of(c);
-    const FrontRequest request = turn.request(id);
+    const xcb_atom_t stackingAtom = atoms(c, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
+    const QList<xcb_window_t> stacking =
+        listProperty(c, rootOf(c), stackingAtom, XCB_ATOM_WINDOW, 16384).value_or(QList<xcb_window_t>());
+    // The last window ordered front is remembered on the application object,
+    // which owns the connection, until the next turn.
+    const auto raisedThisTurn = xcb_window_t(qApp->property(raisedProperty).value<quint32>());
+    const xcb_atom_t restackAtom = pagerRestackAtom(c);
+    const FrontRequest request = frontRequest(stacking, id, raisedThisTurn, restackAtom != XCB_ATOM_NONE);
     switch (request.kind) {
     case FrontRequest::Kind::Unmanaged: return false;
     case FrontRequest::Kind::None: return true;
     case FrontRequest::Kind::PagerRaise:
-        sendToWindowManager(c, id, turn.pagerRestack(), {sourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+        sendToWindowManager(c, id, restackAtom, {sourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
         xcb_flush(c);
         return true;
-    case FrontRequest::Kind::RestackAbove:
-        restack(c, id, request.sibling, XCB_STACK_MODE_ABOVE);
-        turn.raised(id);
-        return true;
+    case FrontRequest::Kind::RestackAbove: restack(c, id, request.sibling, XCB_STACK_MODE_ABOVE); break;
     }
+    if (!raisedThisTurn)
+        QTimer::singleShot(0, qApp, [] { qApp->setProperty(raisedProperty, QVariant()); });
+    qApp->setProperty(raisedProperty, quint32(id));
+    if (!stacking.contains(id))
+        return false;
+    const xcb_window_t top = raisedThisTurn ? raisedThisTurn : stacking.last();
+    if (top == id)
+        return true;
+    restack(c, id, top, XCB_STACK_MODE_ABOVE);
     return true;
 }
 
