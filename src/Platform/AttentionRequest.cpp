@@ -1,6 +1,7 @@
 #include "Platform/AttentionRequest.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -65,6 +66,31 @@ void setDemandsAttention(QWidget& window, bool demands)
     // Elsewhere the desktop ends the request itself once the window is used.
     if (demands)
         QApplication::alert(topLevel);
+}
+
+AttentionMark::AttentionMark(QWidget& window)
+    : QObject(&window)
+    , m_window(window)
+{
+    window.installEventFilter(this);
+}
+
+void AttentionMark::setWanted(bool wanted)
+{
+    m_wanted = wanted;
+    if (m_window.isVisible() && !m_awaitingFirstPaint)
+        setDemandsAttention(m_window, wanted);
+}
+
+bool AttentionMark::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_window && event->type() == QEvent::Show) {
+        m_awaitingFirstPaint = true;
+    } else if (watched == &m_window && event->type() == QEvent::Paint && m_awaitingFirstPaint) {
+        m_awaitingFirstPaint = false;
+        setDemandsAttention(m_window, m_wanted);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace quorrin
