@@ -49,8 +49,9 @@ ControllerNoteWindow::ControllerNoteWindow(std::unique_ptr<NoteWindowController>
         if (BlockEditor* editor = self ? self->editor() : nullptr)
             editor->archive(blockID);
     };
+    // The note wants attention only while something rings.
     if (QWidget* panel = m_controller->panel())
-        panel->installEventFilter(this);
+        m_attention = new AttentionMark(*panel);
 }
 
 ControllerNoteWindow::~ControllerNoteWindow() = default;
@@ -69,27 +70,8 @@ void ControllerNoteWindow::commitPendingInput()
 
 void ControllerNoteWindow::setDemandsAttention(bool demands)
 {
-    m_demandsAttention = demands;
-    QWidget* panel = m_controller->panel();
-    // The desktop only marks a window it manages: a window not drawn since
-    // it was shown takes the request once it is.
-    if (panel && panel->isVisible() && !m_awaitingFirstPaint)
-        quorrin::setDemandsAttention(*panel, demands);
-}
-
-bool ControllerNoteWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    QWidget* panel = m_controller->panel();
-    if (watched == panel && event->type() == QEvent::Show) {
-        m_awaitingFirstPaint = true;
-    } else if (watched == panel && event->type() == QEvent::Paint && m_awaitingFirstPaint) {
-        m_awaitingFirstPaint = false;
-        // A window manager may mark a window it did not focus as it appeared
-        // as wanting attention, and keep the mark (KWin does): the note
-        // wants it only while something rings.
-        quorrin::setDemandsAttention(*panel, m_demandsAttention);
-    }
-    return RegisteredNoteWindow::eventFilter(watched, event);
+    if (m_attention)
+        m_attention->setWanted(demands);
 }
 
 void ControllerNoteWindow::restoreSavedFrame()

@@ -2,6 +2,7 @@
 
 #include "App/NoteRegistry.h"
 #include "App/RegisteredNoteWindow.h"
+#include "Platform/AttentionRequest.h"
 #include "Windows/NoteWindowController.h"
 #include "Windows/WorkspaceWindow.h"
 
@@ -63,7 +64,6 @@ public:
     void makeKeyAndFocusText() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void setRole(bool secondary, bool primary) override;
     void refresh() override;
     void setSnapFeedback(std::optional<DockEdge> edge, double strength) override;
@@ -72,11 +72,7 @@ protected:
 
 private:
     std::unique_ptr<NoteWindowController> m_controller;
-    // Whether the note asks for attention (something rings), told to the
-    // window manager again each time the window is first drawn after being
-    // shown.
-    bool m_demandsAttention = false;
-    bool m_awaitingFirstPaint = false;
+    QPointer<AttentionMark> m_attention;
 };
 
 } // namespace quorrin

@@ -1,8 +1,10 @@
 #include "Platform/AttentionRequest.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -50,16 +52,45 @@ bool sendDemandsAttention(xcb_connection_t* connection, xcb_window_t window, boo
 void setDemandsAttention(QWidget& window, bool demands)
 {
     QWidget* topLevel = window.window();
-    if (!topLevel->isVisible())
+    QWindow* handle = topLevel->windowHandle();
+    if (!topLevel->isVisible() || !handle)
         return;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
-        if (sendDemandsAttention(connection, xcb_window_t(topLevel->winId()), demands))
+        // The native window's own id, not the widget's: the widget keeps the
+        // id it first had, while a change of stacking band makes the platform
+        // replace the X window the next time it is shown.
+        if (sendDemandsAttention(connection, xcb_window_t(handle->winId()), demands))
             return;
     }
     // Elsewhere the desktop ends the request itself once the window is used.
     if (demands)
         QApplication::alert(topLevel);
+}
+
+AttentionMark::AttentionMark(QWidget& window)
+    : QObject(&window)
+    , m_window(window)
+{
+    window.installEventFilter(this);
+}
+
+void AttentionMark::setWanted(bool wanted)
+{
+    m_wanted = wanted;
+    if (m_window.isVisible() && !m_awaitingFirstPaint)
+        setDemandsAttention(m_window, wanted);
+}
+
+bool AttentionMark::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_window && event->type() == QEvent::Show) {
+        m_awaitingFirstPaint = true;
+    } else if (watched == &m_window && event->type() == QEvent::Paint && m_awaitingFirstPaint) {
+        m_awaitingFirstPaint = false;
+        setDemandsAttention(m_window, m_wanted);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace quorrin

@@ -17,6 +17,8 @@ FloatingPanel::FloatingPanel(Focus focus)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+    // A helper of its note never wants attention.
+    new AttentionMark(*this);
     if (focus == Focus::Never)
         setFocusPolicy(Qt::NoFocus);
 }
@@ -64,14 +66,6 @@ bool FloatingPanel::event(QEvent* event)
     if (event->type() == QEvent::Show) {
         if (QWindow* handle = windowHandle(); handle && handle->handle())
             X11WindowBehaviour::apply(*handle, X11WindowBehaviour::helper);
-        m_awaitingFirstPaint = true;
-    } else if (event->type() == QEvent::Paint && m_awaitingFirstPaint) {
-        // Drawn: the window manager manages the window now. One that maps a
-        // window without activating it may mark it as wanting attention (KWin
-        // does for every window shown without a user time): a helper never
-        // wants any.
-        m_awaitingFirstPaint = false;
-        setDemandsAttention(*this, false);
     }
     return QWidget::event(event);
 }

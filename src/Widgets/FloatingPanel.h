@@ -34,7 +34,6 @@ private:
     void linkTransientParent();
 
     QPointer<QWidget> m_attachedTo;
-    bool m_awaitingFirstPaint = false;
 };
 
 } // namespace quorrin

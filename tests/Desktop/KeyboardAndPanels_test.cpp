@@ -89,11 +89,6 @@ TEST_F(KeyboardAndPanels, HelperWindowsStayOutOfTaskBarsAndAskForNothing)
 // activated, leaves no call for attention behind.
 TEST_F(KeyboardAndPanels, TypingOverASelectionLeavesTheFormatBarAskingForNothing)
 {
-    if (const std::string why = cannotHoldOn({"kwin_x11", "kwin-wayland"},
-                                             "the bar shown again after a panel closed keeps KWin's mark: "
-                                             "known fault, not yet fixed");
-        !why.empty())
-        GTEST_SKIP() << why;
     typeAndWaitStored(m_id, QStringLiteral("apple"));
     // The archive opened from the note's menu and closed, as a user looks in
     // on the way (without a tray the fifteenth row: 归档事项…).
