@@ -325,6 +325,7 @@ void Walk::hideAndShowAll()
     if (!openNoteMenu(window))
         return fault(QStringLiteral("the note's menu did not open"));
     chooseMenuRow(2); // 隐藏这张便笺
+    m_detail = QStringLiteral("%1, then the menu of %2").arg(describe(window), describe(app().windowOf(other->id)));
     hidden.hidden = true;
     if (!waitForGone(window))
         return fault(QStringLiteral("the hidden note stayed on the screen"));
