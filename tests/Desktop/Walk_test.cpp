@@ -133,6 +133,9 @@ private:
 
 WindowId Walk::windowAt(QPoint point)
 {
+    // Off the screen (a note docked beyond its edge) nothing can be clicked.
+    if (!QRect(QPoint(), x().screenSize()).contains(point))
+        return 0;
     const std::vector<WindowId> order = x().stacking();
     for (auto window = order.rbegin(); window != order.rend(); ++window) {
         if (x().viewable(*window) && geometry(*window).contains(point))
@@ -311,25 +314,40 @@ void Walk::collapse(bool byMenu)
 
 void Walk::hideAndShowAll()
 {
-    std::vector<ExpectedNote*> shown = shownNotes();
     ExpectedNote& hidden = current();
-    ExpectedNote* other = nullptr;
-    for (ExpectedNote* note : shown) {
-        if (note->id != hidden.id)
-            other = note;
-    }
     const WindowId window = app().windowOf(hidden.id);
-    // Both notes' menu buttons must be uncovered for the user to use them.
-    if (!other || !menuButtonUncovered(window) || !menuButtonUncovered(app().windowOf(other->id)))
+    if (shownNotes().size() < 2 || !menuButtonUncovered(window))
         return;
     if (!openNoteMenu(window))
         return fault(QStringLiteral("the note's menu did not open"));
     chooseMenuRow(2); // 隐藏这张便笺
-    m_detail = QStringLiteral("%1, then the menu of %2").arg(describe(window), describe(app().windowOf(other->id)));
     hidden.hidden = true;
     if (!waitForGone(window))
         return fault(QStringLiteral("the hidden note stayed on the screen"));
+    // The note that takes the keyboard comes forward and may cover the
+    // others: the menu used is one the user sees, else a click on a note's
+    // header brings that note up first.
+    ExpectedNote* other = nullptr;
+    const auto menuAtHand = [&] {
+        for (ExpectedNote* note : shownNotes()) {
+            if (menuButtonUncovered(app().windowOf(note->id)))
+                other = note;
+        }
+        return other != nullptr;
+    };
+    if (!waitFor(menuAtHand, 2s)) {
+        for (ExpectedNote* note : shownNotes()) {
+            const WindowId shown = app().windowOf(note->id);
+            if (windowAt(headerPoint(shown)) == shown && input().click(headerPoint(shown))) {
+                waitFor([&] { return menuButtonUncovered(shown); }, 2s);
+                break;
+            }
+        }
+        if (!menuAtHand())
+            return fault(QStringLiteral("no shown note's menu is at hand to show the hidden note again"));
+    }
     const WindowId shownWindow = app().windowOf(other->id);
+    m_detail = QStringLiteral("%1, then the menu of %2").arg(describe(window), describe(shownWindow));
     if (!openNoteMenu(shownWindow))
         return fault(QStringLiteral("the other note's menu did not open"));
     chooseMenuRow(13); // 显示全部便笺, among the status menu's rows
