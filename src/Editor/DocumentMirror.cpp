@@ -13,6 +13,7 @@ namespace quorrin {
 
 DocumentMirror::DocumentMirror(const QTextDocument& document)
     : m_document(document)
+    , m_reader(m_formats)
     , m_text(textdoc::read(document, 0, editordoc::textLength(document), m_formats))
 {
 }

@@ -78,6 +78,11 @@ ParagraphReader::ParagraphReader()
 {
 }
 
+ParagraphReader::ParagraphReader(textdoc::FormatCache& formats)
+    : m_formats(formats, addPresentationAttributes)
+{
+}
+
 AttributedString ParagraphReader::read(const QTextBlock& block, int position, bool withSeparator)
 {
     return textdoc::readBlock(block, position, withSeparator, m_formats);
