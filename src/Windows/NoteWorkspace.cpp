@@ -399,7 +399,7 @@ void NoteWorkspace::refreshNoteRoles()
 
 void NoteWorkspace::screenParametersChanged()
 {
-    m_screenPass.start(0);
+    m_screenPass.start(screensQuietTime);
 }
 
 void NoteWorkspace::screensChanged()

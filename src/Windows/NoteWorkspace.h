@@ -104,9 +104,14 @@ public:
     void refreshNoteRoles();
 
     // --- screens
-    // A screen was added, removed or changed: one recovery pass runs on the
-    // next event-loop turn however many changes arrive before it.
+    // A screen was added, removed or changed: one recovery pass runs once
+    // the screens have stayed as they are for screensQuietTime, however many
+    // changes arrive before. The desktop applies a new arrangement as a run
+    // of changes (an output off, the screen resized, the outputs on again in
+    // their new modes); a pass on the screens in between would take a note
+    // onto the monitor left for that moment and store it there.
     void screenParametersChanged();
+    static constexpr std::chrono::milliseconds screensQuietTime{300};
     // The recovery pass: undocked notes are brought back onto the visible
     // screens and the docked ones laid out around them. Deferred while a drag
     // or a frame application runs, or until the left button is released.
