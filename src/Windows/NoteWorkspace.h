@@ -118,6 +118,10 @@ public:
     void screensChanged();
     bool isScreenRecoveryPending() const { return m_screenRecoveryPending; }
     bool areScreensSettling() const { return m_screensSettling.isActive(); }
+    // Once the screens settled: a note the window system keeps elsewhere
+    // than the screen pass asked, without a word (some window managers keep
+    // a desktop of another size after a change), is stored where it shows.
+    void storeWhereScreensSettled();
     static constexpr std::chrono::milliseconds screensSettleTime{3000};
 
     // Drops all drag, resize and link state and what the last layout knew

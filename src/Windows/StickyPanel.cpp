@@ -90,6 +90,17 @@ void StickyPanel::setServerPosition(QPoint position)
     m_serverPosition = ServerPosition{geometry().topLeft(), position};
 }
 
+QRectF StickyPanel::serverFrame()
+{
+    const QWindow* handle = windowHandle();
+    const std::optional<QPoint> native = isVisible() && handle && nativePositionOf ? nativePositionOf(*handle) : std::nullopt;
+    if (native) {
+        const MonitorPixels monitor = monitorPixels();
+        setServerPosition((QPointF(monitor.origin) + QPointF(*native - monitor.origin) / monitor.scale).toPoint());
+    }
+    return frame();
+}
+
 void StickyPanel::setFrame(const QRectF& modelFrame)
 {
     m_serverPosition.reset();

@@ -253,6 +253,23 @@ TEST_F(NoteWorkspaceTest, ARunOfScreenChangesPlacesTheNotesOnTheScreensItEndsWit
     EXPECT_EQ(stored(onSecond).frame, (WindowFrame{1700, 300, 300, 300}));
 }
 
+TEST_F(NoteWorkspaceTest, OnceTheScreensSettleANoteTheWindowSystemKeptElsewhereIsStoredWhereItShows)
+{
+    const QUuid kept = addNote(NoteSetup().at({100, 400, 300, 300}));
+    const QUuid below = addNote(NoteSetup().at({100, 100, 300, 300}).dock(kept, DockEdge::Below));
+    const QUuid within = addNote(NoteSetup().at({600, 400, 300, 300}));
+    workspace->presentAll(std::nullopt, false, false);
+    // The last report carries a size from a screen in between; its top-left
+    // corner is where the window is.
+    window(kept)->shownFrame = QRectF(50, 550, 150, 150);
+    window(within)->shownFrame = QRectF(600.5, 400, 300, 300);
+
+    workspace->storeWhereScreensSettled();
+    EXPECT_EQ(stored(kept).frame, (WindowFrame{50, 400, 300, 300}));
+    EXPECT_EQ(stored(below).frame, (WindowFrame{50, 100, 300, 300}));
+    EXPECT_EQ(stored(within).frame, (WindowFrame{600, 400, 300, 300}));
+}
+
 TEST_F(NoteWorkspaceTest, AScreenChangeStartsFromTheStoredPlaceAndStoresOnlyWhatItMoved)
 {
     // The window manager acted first: the note that left the screen shows a
