@@ -93,8 +93,10 @@ void StickyPanel::setServerPosition(QPoint position)
 QRectF StickyPanel::serverFrame()
 {
     const QWindow* handle = windowHandle();
-    const std::optional<QPoint> native = isVisible() && handle && nativePositionOf ? nativePositionOf(*handle) : std::nullopt;
-    if (native) {
+    if (!isVisible() || !handle || !nativePositionOf)
+        return frame();
+    if (const std::optional<QPoint> native = nativePositionOf(*handle)) {
+        // The toolkit's plane: from the monitor's first pixel, divided by its scale.
         const MonitorPixels monitor = monitorPixels();
         setServerPosition((QPointF(monitor.origin) + QPointF(*native - monitor.origin) / monitor.scale).toPoint());
     }
