@@ -251,14 +251,11 @@ TEST_F(ForeignWindow, CollapsingAndExpandingKeepTheNoteInFrontWithTheCaretInItsT
 
 // A title typed into a collapsed note and left with Return: once the note is
 // expanded by its header button, typing goes into its text and never
-// renames the note.
+// renames the note. The search opened and closed on the way leaves the note
+// in use above the other one it overlaps, so the button is the note's.
 TEST_F(ForeignWindow, ATitleTypedWhileCollapsedLeavesTypingToTheTextOnceExpanded)
 {
-    if (const std::string why = cannotHoldOn({"kwin-wayland"},
-                                             "the header button clicked after the search closed does not expand "
-                                             "the note: known fault, not yet fixed");
-        !why.empty())
-        GTEST_SKIP() << why;
+    const WindowId other = m_note;
     // A new note, its text still empty.
     m_note = newNoteFromKeyboard();
     ASSERT_NE(m_note, 0u);
@@ -282,6 +279,7 @@ TEST_F(ForeignWindow, ATitleTypedWhileCollapsedLeavesTypingToTheTextOnceExpanded
     ASSERT_TRUE(input().key(QStringLiteral("Escape")));
     ASSERT_TRUE(waitForGone(search));
     ASSERT_TRUE(waitForActive(m_note));
+    ASSERT_TRUE(waitFor([&] { return isAbove(m_note, other); })) << "the other note covers the one in use";
     ASSERT_TRUE(input().click(button));
     ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() == expandedHeight; }));
     ASSERT_NO_FATAL_FAILURE(expectNoteTakesTyping(QStringLiteral("乙")));
