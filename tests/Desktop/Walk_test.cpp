@@ -188,6 +188,7 @@ void Walk::typeWord()
 {
     ExpectedNote& note = current();
     const QString typed = (walk::lastLineHoldsText(note.text) ? QStringLiteral(" ") : QString()) + word();
+    m_detail = typed.trimmed();
     input().key(QStringLiteral("ctrl+End"));
     input().type(typed);
     note.text = walk::typedAtEnd(note.text, typed);
@@ -271,8 +272,11 @@ void Walk::clickIntoNote(bool title)
     const WindowId window = app().windowOf(note.id);
     const QRect rect = geometry(window);
     const QPoint point = rect.topLeft() + (title ? QPoint(60, 37) : QPoint(rect.width() / 2, 75));
-    if ((!title && note.collapsed) || !clickIfUncovered(window, point))
+    m_detail = QStringLiteral("note %1").arg(&note - m_notes.data() + 1);
+    if ((!title && note.collapsed) || !clickIfUncovered(window, point)) {
+        m_detail += QStringLiteral(", covered");
         return; // nothing a user would click there: the step is not taken
+    }
     m_place = Place::NoteText;
     m_current = note.id;
     m_otherProgramClickedLast = false;
@@ -280,6 +284,7 @@ void Walk::clickIntoNote(bool title)
         return;
     // The title, then Return: typing goes on in the text.
     const QString typed = word();
+    m_detail += QStringLiteral(", ") + typed;
     input().key(QStringLiteral("End"));
     input().type(typed);
     input().key(QStringLiteral("Return"));
