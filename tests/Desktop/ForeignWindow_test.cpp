@@ -52,7 +52,11 @@ protected:
                                                            QStringLiteral("org.quorrin.Quorrin.TextService"),
                                                            QStringLiteral("NewFromSelection"));
         call << text;
-        ASSERT_EQ(bus.call(call, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 60000);
+        // A connection of this name outlives the case's bus: the next case
+        // would call through it into the bus gone.
+        QDBusConnection::disconnectFromBus(bus.name());
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         window = waitForNewNoteWindow(known);
         ASSERT_NE(window, 0u) << "no note for the handed-over text";
         std::optional<QUuid> found;
