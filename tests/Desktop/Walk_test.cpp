@@ -181,6 +181,10 @@ void Walk::adoptStoredText(ExpectedNote& note)
     if (const std::optional<Note> kept = stored(note.id)) {
         note.collapsed = kept->isCollapsed;
         note.title = kept->customTitle;
+    } else {
+        // A note never stored shows its collapse on the screen alone: the
+        // user sees its header only, far shorter than any expanded note.
+        note.collapsed = restingGeometry(app().windowOf(note.id)).height() < 100;
     }
 }
 
