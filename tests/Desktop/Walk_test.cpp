@@ -366,6 +366,12 @@ void Walk::dock()
     const QPoint grip = headerPoint(window);
     if (windowAt(grip) != window)
         return;
+    // Beside a note at the screen's right edge there is no room: some window
+    // managers (mutter) keep the whole note on the screen, over its target.
+    if (to.right() + 1 + from.width() > x().screenSize().width()) {
+        m_detail = QStringLiteral("no room beside it");
+        return;
+    }
     // Its left edge a few pixels off the target's right one: it snaps and docks.
     input().drag(grip, grip + QPoint(to.right() + 4 - from.left(), to.top() - from.top()));
     m_otherProgramClickedLast = false;
