@@ -27,6 +27,7 @@
 #include "Core/Files/DataDirectory.h"
 #include "Core/Notifications/NotificationCenter.h"
 #include "Platform/FileManager.h"
+#include "Platform/HiddenWindowActivation.h"
 #include "Platform/InstanceChannel.h"
 #include "Platform/MouseMonitors.h"
 #include "Platform/QtDesktopMetrics.h"
@@ -103,6 +104,7 @@ void AppDelegate::launch(const QStringList& request)
 {
     step(QStringLiteral("buttonCursors"));
     m_buttonCursors->install();
+    HiddenWindowActivation::install();
 
     step(QStringLiteral("openStore"));
     if (openStore(request, std::nullopt))

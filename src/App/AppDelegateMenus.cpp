@@ -256,12 +256,9 @@ void AppDelegate::activateWindows(QWidget* forWindow)
     // Already in use: the active window stays in front, unless the request
     // is for another window (a search hit opening its note from the search
     // panel), which then takes the keyboard.
-    // Qt may go on naming a window active after it hid.
     QWidget* active = QApplication::activeWindow();
-    if (active && !active->isVisible())
-        active = nullptr;
     if (active && (!forWindow || forWindow->window() == active)) {
-            active->raise();
+        active->raise();
         return;
     }
     // The desktop gives the focus to one of our windows that take it (the

@@ -121,10 +121,8 @@ QUuid ControllerNoteWindow::noteID() const
 
 bool ControllerNoteWindow::isKeyWindow() const
 {
-    // Qt may go on naming a window active after it hid (the window manager
-    // gave the focus to nobody): a hidden note takes no keys.
     const QWidget* key = QApplication::activeWindow();
-    return key && key == m_controller->panel() && key->isVisible();
+    return key && key == m_controller->panel();
 }
 
 BlockEditor* ControllerNoteWindow::editor() const
@@ -181,6 +179,14 @@ QRectF ControllerNoteWindow::reportedFrame() const
         return *target;
     const StickyPanel* panel = m_controller->panel();
     return panel ? panel->reportedFrame() : QRectF();
+}
+
+QRectF ControllerNoteWindow::serverFrame()
+{
+    if (const std::optional<QRectF> target = m_controller->frameAnimationTarget())
+        return *target;
+    StickyPanel* panel = m_controller->panel();
+    return panel ? panel->serverFrame() : QRectF();
 }
 
 void ControllerNoteWindow::applyFrame(const QRectF& frame)

@@ -69,6 +69,29 @@ TextAttributes storedAttributes(const TextAttributes& shown)
     return attributes;
 }
 
+// Whether `a` and `b` differ at most in the block id and role a paragraph
+// is marked with, which stored text leaves out: they are then stored alike.
+bool storedAlike(const TextAttributes& a, const TextAttributes& b)
+{
+    TextAttributes rest = a;
+    rest.custom = b.custom;
+    if (!(rest == b))
+        return false;
+    const auto isMark = [](const CustomAttributes::value_type& entry) {
+        return entry.first == EditorAttribute::blockID || entry.first == EditorAttribute::blockRole;
+    };
+    auto i = a.custom.begin();
+    auto j = b.custom.begin();
+    for (;; ++i, ++j) {
+        i = std::find_if_not(i, a.custom.end(), isMark);
+        j = std::find_if_not(j, b.custom.end(), isMark);
+        if (i == a.custom.end() || j == b.custom.end())
+            return i == a.custom.end() && j == b.custom.end();
+        if (!(*i == *j))
+            return false;
+    }
+}
+
 AttributedString withoutPresentation(const AttributedString& text)
 {
     // Built run by run: one copy of each run's attributes.
@@ -97,7 +120,8 @@ RichText RichText::Series::store(const AttributedString& text)
     const std::vector<AttributedString::Run>& runs = text.runs();
     if (runs.size() != 1)
         return fromRtf(m_writer.write(withoutPresentation(text)));
-    if (!m_shown || !(*m_shown == runs.front().attributes)) {
+    // The lines of a note mostly differ in their block alone.
+    if (!m_shown || !storedAlike(*m_shown, runs.front().attributes)) {
         m_shown = runs.front().attributes;
         m_stored = storedAttributes(*m_shown);
     }

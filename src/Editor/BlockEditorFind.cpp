@@ -148,9 +148,10 @@ void BlockEditor::swapInText(TextReplacements& replacements, const std::vector<i
                              bool formatsKept)
 {
     m_replacedSpans = replacements.spansAfterSwap(starts);
-    m_replacingInFormats = formatsKept;
     m_applyingHistory = true;
-    replacements.swap(cursor, starts);
+    // An undo puts back the formats of its time: they hold only where they
+    // are still the ones shown.
+    replacements.swap(cursor, starts, [&](bool taken) { m_replacingInFormats = formatsKept || taken; });
     m_applyingHistory = false;
     m_replacingInFormats = false;
     m_replacedSpans.clear();

@@ -13,7 +13,8 @@ namespace quorrin {
 
 DocumentMirror::DocumentMirror(const QTextDocument& document)
     : m_document(document)
-    , m_text(textdoc::contents(document))
+    , m_reader(m_formats)
+    , m_text(textdoc::read(document, 0, editordoc::textLength(document), m_formats))
 {
 }
 
@@ -38,7 +39,7 @@ std::optional<DocumentMirror::Edit> DocumentMirror::follow(int position, int rem
         added -= overshoot;
     }
     if (position < 0 || removed < 0 || added < 0 || m_text.length() - removed + added != length) {
-        m_text = textdoc::contents(m_document);
+        m_text = textdoc::read(m_document, 0, editordoc::textLength(m_document), m_formats);
         m_paragraphsStale = true;
         m_dirty.reset();
         return std::nullopt;
@@ -48,7 +49,7 @@ std::optional<DocumentMirror::Edit> DocumentMirror::follow(int position, int rem
         after = readReplaced(position, removed, added, replaced);
     const bool layoutKept = formatsKept && after.has_value() && (!m_dirty || m_dirty->formatsKept);
     if (!after)
-        after = textdoc::read(m_document, position, added);
+        after = textdoc::read(m_document, position, added, m_formats);
     Edit edit{m_text.substring(position, removed), std::move(*after)};
     m_text.replace(position, removed, edit.after);
     markDirty(position, removed, added);
@@ -216,7 +217,7 @@ void DocumentMirror::suspend()
 void DocumentMirror::reread()
 {
     m_suspended = false;
-    m_text = textdoc::contents(m_document);
+    m_text = textdoc::read(m_document, 0, editordoc::textLength(m_document), m_formats);
     m_paragraphsStale = true;
     m_dirty.reset();
 }
@@ -254,7 +255,7 @@ void DocumentMirror::refreshParagraphs()
     m_dirty.reset();
     if (!refreshSpan(dirty)) {
         // The reports did not add up: nothing of the copy is trusted.
-        m_text = textdoc::contents(m_document);
+        m_text = textdoc::read(m_document, 0, editordoc::textLength(m_document), m_formats);
         readAllParagraphs();
     }
 }

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace quorrin::editordoc {
 
@@ -55,26 +57,46 @@ bool samePresentation(const QTextFormat& a, const QTextFormat& b)
 namespace {
 
 // The block's presentation amounts, over whatever the characters carry.
-void addPresentationAttributes(TextAttributes& attributes, const QTextBlockFormat& format)
-{
-    if (!format.hasProperty(textdoc::PresentationTail))
-        return;
-    const std::array<std::pair<const QString&, int>, 4> keys{{
-        {EditorAttribute::presentationIndent, textdoc::PresentationIndent},
-        {EditorAttribute::presentationTail, textdoc::PresentationTail},
-        {EditorAttribute::presentationSpacing, textdoc::PresentationSpacing},
-        {EditorAttribute::presentationBase, textdoc::PresentationBase},
-    }};
-    for (const auto& [name, property] : keys) {
-        if (auto value = textdoc::fromVariant(format.property(property)))
-            attributes.custom[name] = std::move(*value);
+// Paragraphs mostly share their block format: its amounts are converted
+// once for a row of them.
+class PresentationAttributes {
+public:
+    void operator()(TextAttributes& attributes, const QTextBlockFormat& format)
+    {
+        if (!m_format || *m_format != format) {
+            m_format = format;
+            m_amounts.clear();
+            if (format.hasProperty(textdoc::PresentationTail)) {
+                const std::array<std::pair<const QString&, int>, 4> keys{{
+                    {EditorAttribute::presentationIndent, textdoc::PresentationIndent},
+                    {EditorAttribute::presentationTail, textdoc::PresentationTail},
+                    {EditorAttribute::presentationSpacing, textdoc::PresentationSpacing},
+                    {EditorAttribute::presentationBase, textdoc::PresentationBase},
+                }};
+                for (const auto& [name, property] : keys) {
+                    if (auto value = textdoc::fromVariant(format.property(property)))
+                        m_amounts.emplace_back(name, std::move(*value));
+                }
+            }
+        }
+        for (const auto& [name, value] : m_amounts)
+            attributes.custom[name] = value;
     }
-}
+
+private:
+    std::optional<QTextBlockFormat> m_format;
+    std::vector<std::pair<QString, CustomAttributeValue>> m_amounts;
+};
 
 } // namespace
 
 ParagraphReader::ParagraphReader()
-    : m_formats(addPresentationAttributes)
+    : m_formats(PresentationAttributes())
+{
+}
+
+ParagraphReader::ParagraphReader(textdoc::FormatCache& formats)
+    : m_formats(formats, PresentationAttributes())
 {
 }
 

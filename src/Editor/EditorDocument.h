@@ -37,6 +37,9 @@ bool samePresentation(const QTextFormat& a, const QTextFormat& b);
 class ParagraphReader {
 public:
     ParagraphReader();
+    // Drawing on the conversions of `formats`, a plain reader's cache of
+    // the same document.
+    explicit ParagraphReader(textdoc::FormatCache& formats);
     // The block at `position` (its position in the document).
     AttributedString read(const QTextBlock& block, int position, bool withSeparator);
 

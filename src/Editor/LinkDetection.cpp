@@ -39,14 +39,28 @@ int trimmedLength(QStringView address)
     return length;
 }
 
+// Every address holds a "://", an "@" or a "www.": most lines of a long
+// document hold none, and are not given to the expression at all. One pass
+// looks for all three.
+bool mayHoldAddress(QStringView text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u':' || c == u'@')
+            return true;
+        if ((c == u'w' || c == u'W') && text.sliced(i).startsWith(u"www.", Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<DetectedLink> detect(const QString& text)
 {
     std::vector<DetectedLink> found;
-    // Every address holds a "://", an "@" or a "www.": most lines of a long
-    // document hold none, and are not given to the expression at all.
-    if (!text.contains(u':') && !text.contains(u'@') && !text.contains(QLatin1String("www."), Qt::CaseInsensitive))
+    if (!mayHoldAddress(text))
         return found;
     auto matches = pattern().globalMatch(text);
     while (matches.hasNext()) {

@@ -293,11 +293,24 @@ FormatCache::FormatCache(Completion complete)
 {
 }
 
+FormatCache::FormatCache(FormatCache& base, Completion complete)
+    : m_complete(std::move(complete))
+    , m_base(&base)
+{
+}
+
 FormatCache::Seen& FormatCache::met(quint64 key, const QTextCharFormat& charFormat,
                                     const QTextBlockFormat& blockFormat)
 {
     Seen& seen = m_seen[key];
-    seen.attributes = converted(charFormat, blockFormat);
+    if (m_base) {
+        seen.attributes = m_base->attributes(
+            int(key >> 32), [&charFormat] { return charFormat; }, int(quint32(key)), [&blockFormat] { return blockFormat; });
+        if (m_complete)
+            m_complete(seen.attributes, blockFormat);
+    } else {
+        seen.attributes = converted(charFormat, blockFormat);
+    }
     seen.charFormat = charFormat;
     seen.blockFormat = blockFormat;
     return seen;

@@ -101,6 +101,9 @@ class FormatCache {
 public:
     using Completion = std::function<void(TextAttributes& attributes, const QTextBlockFormat& block)>;
     explicit FormatCache(Completion complete = {});
+    // Completes what `base` has for each pair instead of converting it
+    // again: two readers of one document convert each format once.
+    FormatCache(FormatCache& base, Completion complete);
     // The last pair met is kept as a place in this cache.
     FormatCache(const FormatCache&) = delete;
     FormatCache& operator=(const FormatCache&) = delete;
@@ -134,6 +137,7 @@ private:
     TextAttributes convert(const QTextCharFormat& charFormat, const QTextBlockFormat& blockFormat) const;
 
     Completion m_complete;
+    FormatCache* m_base = nullptr;
     std::unordered_map<quint64, Seen> m_seen; // by the pair of format indices
     // The last character formats met without their marks (only a few
     // differ), with their block formats.

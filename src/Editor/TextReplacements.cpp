@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace quorrin {
 namespace {
 
@@ -40,6 +42,15 @@ QString textOf(const std::vector<TextReplacements::Piece>& pieces)
     for (const TextReplacements::Piece& piece : pieces)
         text += piece.text;
     return text;
+}
+
+// Whether every piece of `put` has the format of one of `taken`.
+bool formatsAmong(const std::vector<TextReplacements::Piece>& put, const std::vector<TextReplacements::Piece>& taken)
+{
+    return std::all_of(put.begin(), put.end(), [&](const TextReplacements::Piece& piece) {
+        return std::any_of(taken.begin(), taken.end(),
+                           [&](const TextReplacements::Piece& was) { return was.format == piece.format; });
+    });
 }
 
 int storedLength(QStringView text)
@@ -96,18 +107,21 @@ std::vector<editortext::ReplacedSpan> TextReplacements::spansAfterSwap(const std
     return spans;
 }
 
-void TextReplacements::swap(QTextCursor& cursor, const std::vector<int>& starts)
+void TextReplacements::swap(QTextCursor& cursor, const std::vector<int>& starts,
+                            const std::function<void(bool formatsKept)>& beforeReport)
 {
     if (starts.size() != m_replacements.size() || m_replacements.empty())
         return;
     const QTextDocument& document = *cursor.document();
     cursor.beginEditBlock();
+    bool formatsKept = true;
     // The last first: the places of those before it hold.
     for (std::size_t i = m_replacements.size(); i-- > 0;) {
         Replacement& replacement = m_replacements[i];
         const int start = starts[i];
         const int end = start + int(replacement.shown.size());
         std::vector<Piece> taken = piecesIn(document, start, end);
+        formatsKept = formatsKept && formatsAmong(replacement.instead, taken);
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         if (replacement.instead.empty())
@@ -117,6 +131,8 @@ void TextReplacements::swap(QTextCursor& cursor, const std::vector<int>& starts)
         replacement.shown = textOf(replacement.instead);
         replacement.instead = std::move(taken);
     }
+    if (beforeReport)
+        beforeReport(formatsKept);
     cursor.endEditBlock();
     // Each stretch now starts where it did, moved by what those before it
     // grew or shrank.

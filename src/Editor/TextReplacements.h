@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <QTextCharFormat>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,7 +53,11 @@ public:
     // in one edit of the cursor's document, where `locate` found them; what
     // was taken out, formats included, becomes what each would show
     // instead. The cursor ends after the last stretch.
-    void swap(QTextCursor& cursor, const std::vector<int>& starts);
+    // `beforeReport`, when given, learns before the document reports the
+    // edit whether every character put in took a format one of the
+    // characters it replaced had: then only text changed, within its lines.
+    void swap(QTextCursor& cursor, const std::vector<int>& starts,
+              const std::function<void(bool formatsKept)>& beforeReport = {});
 
 private:
     std::vector<Replacement> m_replacements;

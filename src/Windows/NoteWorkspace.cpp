@@ -73,6 +73,7 @@ NoteWorkspace::NoteWorkspace(WorkspaceHost& host, const ScreenProvider& screens,
     m_screenPass.callOnTimeout([this] { screensChanged(); });
     m_screensSettling.setSingleShot(true);
     m_screensSettling.setInterval(screensSettleTime);
+    m_screensSettling.callOnTimeout([this] { storeWhereScreensSettled(); });
     m_moveEndTimer.setInterval(GroupMove::followIntervalMs);
     m_moveEndTimer.callOnTimeout([this] { followNativeMove(); });
     m_feedbackClear.setSingleShot(true);
@@ -193,8 +194,12 @@ void NoteWorkspace::present(std::optional<QUuid> focus, bool activate, bool incl
         m_host.ensureController(note.id);
     m_presentedTargets.reset();
 
+    // Ordering front a window already in place would put it, for a moment,
+    // above the window the user is clicking: the window manager activates
+    // that window on the press and hands the press on only afterwards, to
+    // whichever window is on top by then.
     size_t alreadyOrdered = 0;
-    if (madeInOrder) {
+    {
         std::vector<quint64> stamps;
         stamps.reserve(presented.size());
         for (const PresentedNote& note : presented) {
@@ -399,7 +404,7 @@ void NoteWorkspace::refreshNoteRoles()
 
 void NoteWorkspace::screenParametersChanged()
 {
-    m_screenPass.start(0);
+    m_screenPass.start(screensQuietTime);
 }
 
 void NoteWorkspace::screensChanged()
@@ -443,6 +448,29 @@ void NoteWorkspace::screensChanged()
     }
     reflow();
     m_screensSettling.start();
+}
+
+void NoteWorkspace::storeWhereScreensSettled()
+{
+    NoteStore* notes = store();
+    if (!notes || m_movingID || m_isApplyingFrames || isScreenPassDue() || (m_leftMouseDown && m_leftMouseDown()))
+        return;
+    bool stored = false;
+    for (const Note& note : notes->active()) {
+        WorkspaceWindow* window = note.docking || note.isHidden ? nullptr : m_host.noteWindow(note.id);
+        if (!window || !window->isVisible() || window->isUserResizing())
+            continue;
+        const std::optional<QRectF> shown = WindowGeometry::keptElsewhere(
+            displayedRect(note), window->serverFrame(), WindowGeometry::pixelTolerance(window->backingScale()));
+        if (!shown)
+            continue;
+        notes->updateGeometry(note.id, WindowFrameTracking::expandedFrame(*shown, note.frame, note.isCollapsed),
+                              note.docking);
+        stored = true;
+    }
+    // The notes docked to one follow it there.
+    if (stored)
+        reflow();
 }
 
 void NoteWorkspace::recoverOntoScreens(const Note& before, const QList<QRectF>& followers)

@@ -52,7 +52,11 @@ protected:
                                                            QStringLiteral("org.quorrin.Quorrin.TextService"),
                                                            QStringLiteral("NewFromSelection"));
         call << text;
-        ASSERT_EQ(bus.call(call, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 60000);
+        // A connection of this name outlives the case's bus: the next case
+        // would call through it into the bus gone.
+        QDBusConnection::disconnectFromBus(bus.name());
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         window = waitForNewNoteWindow(known);
         ASSERT_NE(window, 0u) << "no note for the handed-over text";
         std::optional<QUuid> found;
@@ -251,14 +255,11 @@ TEST_F(ForeignWindow, CollapsingAndExpandingKeepTheNoteInFrontWithTheCaretInItsT
 
 // A title typed into a collapsed note and left with Return: once the note is
 // expanded by its header button, typing goes into its text and never
-// renames the note.
+// renames the note. The search opened and closed on the way leaves the note
+// in use above the other one it overlaps, so the button is the note's.
 TEST_F(ForeignWindow, ATitleTypedWhileCollapsedLeavesTypingToTheTextOnceExpanded)
 {
-    if (const std::string why = cannotHoldOn({"kwin-wayland"},
-                                             "the header button clicked after the search closed does not expand "
-                                             "the note: known fault, not yet fixed");
-        !why.empty())
-        GTEST_SKIP() << why;
+    const WindowId other = m_note;
     // A new note, its text still empty.
     m_note = newNoteFromKeyboard();
     ASSERT_NE(m_note, 0u);
@@ -282,10 +283,45 @@ TEST_F(ForeignWindow, ATitleTypedWhileCollapsedLeavesTypingToTheTextOnceExpanded
     ASSERT_TRUE(input().key(QStringLiteral("Escape")));
     ASSERT_TRUE(waitForGone(search));
     ASSERT_TRUE(waitForActive(m_note));
+    ASSERT_TRUE(waitFor([&] { return isAbove(m_note, other); })) << "the other note covers the one in use";
     ASSERT_TRUE(input().click(button));
     ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() == expandedHeight; }));
     ASSERT_NO_FATAL_FAILURE(expectNoteTakesTyping(QStringLiteral("乙")));
     EXPECT_EQ(stored(m_id)->customTitle, QStringLiteral("apple"));
+}
+
+// After a launch, with another program in use, the first click goes to the
+// note the user sees in front: its name takes what is typed, and the note
+// under it, brought forward by no one, keeps its text.
+TEST_F(ForeignWindow, TheNameClickedAfterALaunchIsTheNoteInFront)
+{
+    if (const std::string why = clickActivationUnseen(); !why.empty())
+        GTEST_SKIP() << why;
+    std::vector<WindowId> made;
+    ASSERT_NO_FATAL_FAILURE(makeNotes({QStringLiteral("apple"), QStringLiteral("river")}, made));
+    const QUuid underId = app().noteOf(made[0]);
+    const QUuid overId = app().noteOf(made[1]);
+    const QStringList underText = blockTexts(*stored(underId));
+    ASSERT_NO_FATAL_FAILURE(quitAndRelaunch());
+    WindowId under = 0;
+    WindowId over = 0;
+    ASSERT_TRUE(waitFor([&] {
+        under = app().windowOf(underId);
+        over = app().windowOf(overId);
+        return under && over && x().viewable(under) && x().viewable(over);
+    })) << "the notes did not come back";
+    const QPoint name = restingGeometry(over).topLeft() + QPoint(60, 37);
+    ASSERT_TRUE(restingGeometry(under).contains(name)) << "the notes do not overlap at the name";
+    ASSERT_TRUE(waitFor([&] { return isAbove(over, under); })) << "the note in front came back under the other";
+
+    ASSERT_TRUE(input().click(name));
+    ASSERT_TRUE(input().key(QStringLiteral("End")));
+    ASSERT_TRUE(input().type(QStringLiteral("ember")));
+    ASSERT_TRUE(input().key(QStringLiteral("Return")));
+    EXPECT_TRUE(waitForStored(overId, [](const Note& note) { return note.customTitle == QStringLiteral("ember"); }))
+        << "the note clicked is named \"" << stored(overId)->customTitle.value_or(QString()).toStdString() << "\"";
+    EXPECT_EQ(blockTexts(*stored(underId)), underText);
+    EXPECT_TRUE(isAbove(over, under)) << "the click brought the note behind to the front";
 }
 
 // A reminder asked for from a todo's block menu while another application is

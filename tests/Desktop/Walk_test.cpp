@@ -184,6 +184,10 @@ void Walk::adoptStoredText(ExpectedNote& note)
     if (const std::optional<Note> kept = stored(note.id)) {
         note.collapsed = kept->isCollapsed;
         note.title = kept->customTitle;
+    } else {
+        // A note never stored shows its collapse on the screen alone: the
+        // user sees its header only, far shorter than any expanded note.
+        note.collapsed = restingGeometry(app().windowOf(note.id)).height() < 100;
     }
 }
 
@@ -191,6 +195,7 @@ void Walk::typeWord()
 {
     ExpectedNote& note = current();
     const QString typed = (walk::lastLineHoldsText(note.text) ? QStringLiteral(" ") : QString()) + word();
+    m_detail = typed.trimmed();
     input().key(QStringLiteral("ctrl+End"));
     input().type(typed);
     note.text = walk::typedAtEnd(note.text, typed);
@@ -274,8 +279,11 @@ void Walk::clickIntoNote(bool title)
     const WindowId window = app().windowOf(note.id);
     const QRect rect = geometry(window);
     const QPoint point = rect.topLeft() + (title ? QPoint(60, 37) : QPoint(rect.width() / 2, 75));
-    if ((!title && note.collapsed) || !clickIfUncovered(window, point))
+    m_detail = QStringLiteral("note %1").arg(&note - m_notes.data() + 1);
+    if ((!title && note.collapsed) || !clickIfUncovered(window, point)) {
+        m_detail += QStringLiteral(", covered");
         return; // nothing a user would click there: the step is not taken
+    }
     m_place = Place::NoteText;
     m_current = note.id;
     m_otherProgramClickedLast = false;
@@ -283,6 +291,7 @@ void Walk::clickIntoNote(bool title)
         return;
     // The title, then Return: typing goes on in the text.
     const QString typed = word();
+    m_detail += QStringLiteral(", ") + typed;
     input().key(QStringLiteral("End"));
     input().type(typed);
     input().key(QStringLiteral("Return"));
@@ -376,6 +385,12 @@ void Walk::dock()
     const QPoint grip = headerPoint(window);
     if (windowAt(grip) != window)
         return;
+    // Beside a note at the screen's right edge there is no room: some window
+    // managers (mutter) keep the whole note on the screen, over its target.
+    if (to.right() + 1 + from.width() > x().screenSize().width()) {
+        m_detail = QStringLiteral("no room beside it");
+        return;
+    }
     // Its left edge a few pixels off the target's right one: it snaps and docks.
     input().drag(grip, grip + QPoint(to.right() + 4 - from.left(), to.top() - from.top()));
     m_otherProgramClickedLast = false;

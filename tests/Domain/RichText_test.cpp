@@ -77,6 +77,9 @@ TEST(RichText, BytesOfMarkedTextStayAsStored)
     TextAttributes otherStyle = marked;
     otherStyle.paragraphStyle = style(35, 35, -10, 8);
     otherStyle.font.reset();
+    const TextAttributes otherAmounts = editorMarked(style(30, 30, -10, 8), 20, -10, 8);
+    TextAttributes larger = otherAmounts;
+    larger.font = TextFont::system(20);
     AttributedString withLink(QStringLiteral("buy "), marked);
     withLink.append(QStringLiteral("milk"), linked);
 
@@ -90,6 +93,21 @@ TEST(RichText, BytesOfMarkedTextStayAsStored)
          "{\\fonttbl{\\f0\\fnil .SystemFont;}}\n"
          "{\\colortbl;}\n"
          "{\\pard\\f0\\fs28 buy milk}}"},
+        {"the same, with other amounts", AttributedString(QStringLiteral("buy milk"), otherAmounts),
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+         "{\\fonttbl{\\f0\\fnil .SystemFont;}}\n"
+         "{\\colortbl;}\n"
+         "{\\pard\\li200\\f0\\fs28 buy milk}}"},
+        {"the same with other amounts, larger", AttributedString(QStringLiteral("buy milk"), larger),
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+         "{\\fonttbl{\\f0\\fnil .SystemFont;}}\n"
+         "{\\colortbl;}\n"
+         "{\\pard\\li200\\f0\\fs40 buy milk}}"},
+        {"the same, linked", AttributedString(QStringLiteral("buy milk"), linked),
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+         "{\\fonttbl{\\f0\\fnil .SystemFont;}}\n"
+         "{\\colortbl;}\n"
+         "{\\pard\\f0\\fs28{\\*\\quorrinattrstring Quorrin.link;https://example.com/}buy milk}}"},
         {"the next paragraph, in another style", AttributedString(QStringLiteral("eggs"), otherStyle),
          "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
          "{\\fonttbl}\n"

@@ -102,5 +102,35 @@ TEST(TextReplacements, SwappingIsOneEditOfTheDocument)
     EXPECT_EQ(changes, 1);
 }
 
+TEST(TextReplacements, TellsBeforeTheReportWhetherWhatItPutInTookFormatsShownThere)
+{
+    using Pieces = std::vector<TextReplacements::Piece>;
+    struct Case {
+        const char* name;
+        Pieces instead;
+        bool formatsKept;
+    };
+    const Case cases[] = {
+        {"the first one's", {{QStringLiteral("x"), weighted(400)}}, true},
+        {"the second one's", {{QStringLiteral("x"), weighted(700)}}, true},
+        {"another", {{QStringLiteral("x"), weighted(300)}}, false},
+        {"one shown and another", {{QStringLiteral("x"), weighted(400)}, {QStringLiteral("y"), weighted(300)}}, false},
+        {"nothing put in", {}, true},
+    };
+    for (const Case& c : cases) {
+        QTextDocument document;
+        document.documentLayout();
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("a"), weighted(400));
+        cursor.insertText(QStringLiteral("B c"), weighted(700));
+        std::optional<bool> told;
+        std::optional<bool> toldAtReport;
+        QObject::connect(&document, &QTextDocument::contentsChange, [&](int, int, int) { toldAtReport = told; });
+        TextReplacements replacements({{0, QStringLiteral("aB"), c.instead}});
+        replacements.swap(cursor, *replacements.locate(document.toPlainText()), [&](bool kept) { told = kept; });
+        EXPECT_EQ(toldAtReport, std::optional(c.formatsKept)) << c.name;
+    }
+}
+
 } // namespace
 } // namespace quorrin

@@ -7,8 +7,16 @@ namespace quorrin {
 
 namespace {
 
-template <typename Entries> auto lowerBound(Entries& entries, const QString& name)
+// Where `name` is, or would go, in the sorted entries. Names are mostly
+// copies of a few constants, sharing their characters: those are found
+// without comparing any.
+template <typename Entries> auto place(Entries& entries, const QString& name)
 {
+    const auto same = std::find_if(entries.begin(), entries.end(), [&name](const auto& entry) {
+        return entry.first.constData() == name.constData() && entry.first.size() == name.size();
+    });
+    if (same != entries.end())
+        return same;
     return std::lower_bound(entries.begin(), entries.end(), name,
                             [](const auto& entry, const QString& key) { return entry.first < key; });
 }
@@ -24,7 +32,7 @@ const std::vector<CustomAttributes::value_type>& CustomAttributes::entries() con
 CustomAttributes::const_iterator CustomAttributes::find(const QString& name) const
 {
     const std::vector<value_type>& all = entries();
-    const auto found = lowerBound(all, name);
+    const auto found = place(all, name);
     return found != all.end() && found->first == name ? found : all.end();
 }
 
@@ -39,7 +47,7 @@ const CustomAttributeValue& CustomAttributes::at(const QString& name) const
 CustomAttributeValue& CustomAttributes::operator[](const QString& name)
 {
     const std::vector<value_type>& current = entries();
-    const auto at = lowerBound(current, name);
+    const auto at = place(current, name);
     const auto index = std::size_t(at - current.begin());
     if (at != current.end() && at->first == name)
         return m_data->entries[index].second; // the non-const access copies a shared table
@@ -64,7 +72,7 @@ CustomAttributes::size_type CustomAttributes::erase(const QString& name)
     if (!contains(name))
         return 0;
     std::vector<value_type>& all = m_data->entries;
-    all.erase(lowerBound(all, name));
+    all.erase(place(all, name));
     if (all.empty())
         m_data.reset();
     return 1;

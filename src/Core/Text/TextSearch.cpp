@@ -84,6 +84,20 @@ QChar plainKey(char32_t c, SearchCase searchCase)
     return QChar(char16_t(c));
 }
 
+void appendAscii(QStringView ascii, SearchCase searchCase, QString& key)
+{
+    const qsizetype at = key.size();
+    key.append(ascii);
+    if (searchCase == SearchCase::Sensitive)
+        return;
+    QChar* folded = key.data() + at;
+    for (qsizetype i = 0; i < ascii.size(); ++i) {
+        const char16_t c = ascii[i].unicode();
+        if (c >= 'A' && c <= 'Z')
+            folded[i] = QChar(char16_t(c - 'A' + 'a'));
+    }
+}
+
 QString clusterKey(QStringView cluster, SearchCase searchCase)
 {
     QString decomposed = cluster.toString().normalized(QString::NormalizationForm_D);
@@ -110,14 +124,30 @@ void prepareKey(QStringView text, SearchCase searchCase, QString& key, std::vect
     if (key.capacity() < base + text.size())
         key.reserve(std::max(base + text.size(), 2 * key.capacity()));
     bool identity = true;
-    for (qsizetype index = 0; index < text.size();) {
+    const qsizetype size = text.size();
+    for (qsizetype index = 0; index < size;) {
+        // A run of ASCII stands for itself, A to Z folded, and is appended
+        // whole; only its last character may have marks after it, and is
+        // left to the character by character way.
+        qsizetype asciiEnd = index;
+        while (asciiEnd < size && text[asciiEnd].unicode() < 0x80)
+            ++asciiEnd;
+        if (const qsizetype plainEnd = asciiEnd == size ? size : asciiEnd - 1; plainEnd > index) {
+            appendAscii(text.sliced(index, plainEnd - index), searchCase, key);
+            if (!identity) {
+                for (qsizetype at = index; at < plainEnd; ++at)
+                    origin.push_back(at);
+            }
+            index = plainEnd;
+            continue;
+        }
         const qsizetype start = index;
         qsizetype width = 1;
         const char32_t first = codePointAt(text, index, width);
         index += width;
         bool plain = isPlain(first, searchCase);
         // One character: a code point and the marks that follow it.
-        while (index < text.size()) {
+        while (index < size) {
             const char32_t next = codePointAt(text, index, width);
             if (!isMark(next))
                 break;

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A single s of a folded ß lies inside one character: no match.
         MatchCase{u"straße", u"stras", I, std::nullopt},
         MatchCase{u"straße", u"strass", I, TextRange{0, 5}},
+        MatchCase{u"Straße im MILK", u"milk", I, TextRange{10, 4}},
         // Canonically equivalent spellings are equal; the range covers the
         // original characters.
         MatchCase{u"cafe\u0301 au lait", u"café", S, TextRange{0, 5}},
