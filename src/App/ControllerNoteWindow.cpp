@@ -183,6 +183,14 @@ QRectF ControllerNoteWindow::reportedFrame() const
     return panel ? panel->reportedFrame() : QRectF();
 }
 
+QRectF ControllerNoteWindow::serverFrame()
+{
+    if (const std::optional<QRectF> target = m_controller->frameAnimationTarget())
+        return *target;
+    StickyPanel* panel = m_controller->panel();
+    return panel ? panel->serverFrame() : QRectF();
+}
+
 void ControllerNoteWindow::applyFrame(const QRectF& frame)
 {
     StickyPanel* panel = m_controller->panel();

@@ -49,6 +49,7 @@ public:
     void setHost(NoteWindowHost* host) override;
     QRectF frame() const override;
     QRectF reportedFrame() const override;
+    QRectF serverFrame() override;
     void applyFrame(const QRectF& frame) override;
     void saveFrame() override;
     bool isVisible() const override;

@@ -21,6 +21,10 @@ namespace quorrin {
 QString BlockEditor::searchableText()
 {
     showWholeText();
+    // The mirror follows every edit of the document: its copy costs nothing
+    // to hand over, where the document would be walked fragment by fragment.
+    if (m_mirror->isCurrent())
+        return m_mirror->text().string();
     return textdoc::plainText(*document(), 0, editordoc::textLength(*document()));
 }
 
@@ -99,10 +103,15 @@ int BlockEditor::replaceMatches(const std::vector<TextMatch>& matches, const QSt
     for (const TextMatch& match : changing) {
         for (; at < match.start; ++at)
             placeholders += text[at] == editortext::zeroWidthSpace ? 1 : 0;
-        cursor.setPosition(match.start + 1);
         std::vector<TextReplacements::Piece> instead;
-        if (!replacement.isEmpty())
-            instead.push_back({replacement, cursor.charFormat()});
+        if (!replacement.isEmpty()) {
+            // What a caret after the first character would type with; asked
+            // of the fragment, since a cursor placed outside an edit lays
+            // out the line to find its x.
+            QTextCharFormat format = editordoc::charFormatAt(*document(), match.start);
+            format.clearProperty(QTextFormat::ObjectIndex);
+            instead.push_back({replacement, format});
+        }
         replacements.push_back({match.start - placeholders, text.mid(match.start, match.length), std::move(instead)});
         starts.push_back(match.start);
     }

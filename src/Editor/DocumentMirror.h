@@ -44,6 +44,9 @@ public:
     void reread();
 
     const AttributedString& text() const { return m_text; }
+    // Whether text() holds the document's characters now: not while the
+    // document is replaced whole, nor while the editor marks paragraphs.
+    bool isCurrent() const { return !m_suspended && !m_ownMarks; }
 
     // The editor marks paragraphs with their block ids and roles itself, and
     // knows what that changes: while one of these lives, the document's

@@ -496,6 +496,18 @@ std::optional<QSize> nativeSize(const QWindow& window)
     return QSize(geometry->width, geometry->height);
 }
 
+std::optional<QPoint> nativePosition(const QWindow& window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window.handle())
+        return std::nullopt;
+    const Reply<xcb_translate_coordinates_reply_t> corner(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, xcb_window_t(window.winId()), rootOf(c), 0, 0), nullptr));
+    if (!corner)
+        return std::nullopt;
+    return QPoint(corner->dst_x, corner->dst_y);
+}
+
 bool pointerUnderInputShield(const QWindow& window)
 {
     xcb_connection_t* c = connection();
@@ -517,6 +529,11 @@ bool pointerUnderInputShield(const QWindow& window)
 #else
 
 std::optional<QSize> nativeSize(const QWindow&)
+{
+    return std::nullopt;
+}
+
+std::optional<QPoint> nativePosition(const QWindow&)
 {
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -173,6 +174,11 @@ bool primaryButtonDown();
 // fractional scale the toolkit rounds it to whole points. Nothing off X11 or
 // without a native window.
 std::optional<QSize> nativeSize(const QWindow& window);
+// The window's top-left corner in device pixels of the root window as the X
+// server has it, which a move the window manager made or refused in silence
+// changes without the toolkit hearing of it. Nothing off X11 or without a
+// native window.
+std::optional<QPoint> nativePosition(const QWindow& window);
 
 
 // Whether the topmost window under the pointer is an input-only window of

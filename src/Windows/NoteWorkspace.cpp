@@ -73,6 +73,7 @@ NoteWorkspace::NoteWorkspace(WorkspaceHost& host, const ScreenProvider& screens,
     m_screenPass.callOnTimeout([this] { screensChanged(); });
     m_screensSettling.setSingleShot(true);
     m_screensSettling.setInterval(screensSettleTime);
+    m_screensSettling.callOnTimeout([this] { storeWhereScreensSettled(); });
     m_moveEndTimer.setInterval(GroupMove::followIntervalMs);
     m_moveEndTimer.callOnTimeout([this] { followNativeMove(); });
     m_feedbackClear.setSingleShot(true);
@@ -399,7 +400,7 @@ void NoteWorkspace::refreshNoteRoles()
 
 void NoteWorkspace::screenParametersChanged()
 {
-    m_screenPass.start(0);
+    m_screenPass.start(screensQuietTime);
 }
 
 void NoteWorkspace::screensChanged()
@@ -443,6 +444,29 @@ void NoteWorkspace::screensChanged()
     }
     reflow();
     m_screensSettling.start();
+}
+
+void NoteWorkspace::storeWhereScreensSettled()
+{
+    NoteStore* notes = store();
+    if (!notes || m_movingID || m_isApplyingFrames || isScreenPassDue() || (m_leftMouseDown && m_leftMouseDown()))
+        return;
+    bool stored = false;
+    for (const Note& note : notes->active()) {
+        WorkspaceWindow* window = note.docking || note.isHidden ? nullptr : m_host.noteWindow(note.id);
+        if (!window || !window->isVisible() || window->isUserResizing())
+            continue;
+        const std::optional<QRectF> shown = WindowGeometry::keptElsewhere(
+            displayedRect(note), window->serverFrame(), WindowGeometry::pixelTolerance(window->backingScale()));
+        if (!shown)
+            continue;
+        notes->updateGeometry(note.id, WindowFrameTracking::expandedFrame(*shown, note.frame, note.isCollapsed),
+                              note.docking);
+        stored = true;
+    }
+    // The notes docked to one follow it there.
+    if (stored)
+        reflow();
 }
 
 void NoteWorkspace::recoverOntoScreens(const Note& before, const QList<QRectF>& followers)

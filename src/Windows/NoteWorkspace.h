@@ -104,15 +104,24 @@ public:
     void refreshNoteRoles();
 
     // --- screens
-    // A screen was added, removed or changed: one recovery pass runs on the
-    // next event-loop turn however many changes arrive before it.
+    // A screen was added, removed or changed: one recovery pass runs once
+    // the screens have stayed as they are for screensQuietTime, however many
+    // changes arrive before. The desktop applies a new arrangement as a run
+    // of changes (an output off, the screen resized, the outputs on again in
+    // their new modes); a pass on the screens in between would take a note
+    // onto the monitor left for that moment and store it there.
     void screenParametersChanged();
+    static constexpr std::chrono::milliseconds screensQuietTime{300};
     // The recovery pass: undocked notes are brought back onto the visible
     // screens and the docked ones laid out around them. Deferred while a drag
     // or a frame application runs, or until the left button is released.
     void screensChanged();
     bool isScreenRecoveryPending() const { return m_screenRecoveryPending; }
     bool areScreensSettling() const { return m_screensSettling.isActive(); }
+    // Once the screens settled: a note the window system keeps elsewhere
+    // than the screen pass asked, without a word (some window managers keep
+    // a desktop of another size after a change), is stored where it shows.
+    void storeWhereScreensSettled();
     static constexpr std::chrono::milliseconds screensSettleTime{3000};
 
     // Drops all drag, resize and link state and what the last layout knew

@@ -90,6 +90,19 @@ void StickyPanel::setServerPosition(QPoint position)
     m_serverPosition = ServerPosition{geometry().topLeft(), position};
 }
 
+QRectF StickyPanel::serverFrame()
+{
+    const QWindow* handle = windowHandle();
+    if (!isVisible() || !handle || !nativePositionOf)
+        return frame();
+    if (const std::optional<QPoint> native = nativePositionOf(*handle)) {
+        // The toolkit's plane: from the monitor's first pixel, divided by its scale.
+        const MonitorPixels monitor = monitorPixels();
+        setServerPosition((QPointF(monitor.origin) + QPointF(*native - monitor.origin) / monitor.scale).toPoint());
+    }
+    return frame();
+}
+
 void StickyPanel::setFrame(const QRectF& modelFrame)
 {
     m_serverPosition.reset();

@@ -45,6 +45,9 @@ public:
     // The window's size in device pixels as the window system has it; tests
     // replace it.
     std::function<std::optional<QSize>(const QWindow&)> nativeSizeOf = X11WindowBehaviour::nativeSize;
+    // The window's top-left corner in device pixels as the window system has
+    // it; tests replace it.
+    std::function<std::optional<QPoint>(const QWindow&)> nativePositionOf = X11WindowBehaviour::nativePosition;
 
     // Requests window behaviours from the window system; tests replace it.
     std::function<bool(QWindow&, const WindowBehaviour&)> requestBehaviour = X11WindowBehaviour::apply;
@@ -62,6 +65,9 @@ public:
     // coordinates): the frame stands there until the toolkit learns of any
     // new place, reported or set.
     void setServerPosition(QPoint position);
+    // The frame at the place the window server has the window now (a round
+    // trip), which the frame keeps until the toolkit learns of a new place.
+    QRectF serverFrame();
 
     // Showing marks every widget of the window for painting before the
     // window is mapped, so its first expose paints it once, whole.

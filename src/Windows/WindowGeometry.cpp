@@ -101,6 +101,15 @@ QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, cons
     return lead.translated(placed.topLeft() - group.topLeft());
 }
 
+std::optional<QRectF> keptElsewhere(const QRectF& expected, const QRectF& shown, double tolerance)
+{
+    const QPointF offset(shown.x() - expected.x(), shown.bottom() - expected.bottom()); // bottom(): the model's maxY
+    const double limit = tolerance + 1e-9;
+    if (std::abs(offset.x()) <= limit && std::abs(offset.y()) <= limit)
+        return std::nullopt;
+    return expected.translated(offset);
+}
+
 QRectF collapsedFrame(const QRectF& expandedFrame)
 {
     const double maxY = expandedFrame.y() + expandedFrame.height();

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QRectF>
 
+#include <optional>
+
 namespace quorrin::WindowGeometry {
 
 // Height of a collapsed note window.
@@ -40,6 +42,12 @@ QRectF recoveredFrame(const QRectF& frame, const QList<QRectF>& visibleFrames, c
 // frame. With no members it is recoveredFrame.
 QRectF recoveredGroupLead(const QRectF& lead, const QList<QRectF>& members, const QList<QRectF>& visibleFrames,
                           const QList<QRectF>& extents = {});
+
+// Where a window that the window system keeps elsewhere than `expected`
+// stands: `expected` moved so that its top-left corner is `shown`'s, keeping
+// its size (a window's report may carry a size from a screen in between);
+// nothing when the corners are within `tolerance`. Model coordinates.
+std::optional<QRectF> keptElsewhere(const QRectF& expected, const QRectF& shown, double tolerance);
 
 // A stored frame as a rectangle and back; both in model coordinates.
 inline QRectF rectOf(const WindowFrame& frame)

@@ -29,6 +29,9 @@ public:
     // The frame as the window system last reported it, which a request it
     // refused in silence does not change.
     virtual QRectF reportedFrame() const { return frame(); }
+    // The frame with the place the window system has the window at now,
+    // asked of it: a place it kept in silence too.
+    virtual QRectF serverFrame() { return reportedFrame(); }
     // Moves the window without it reporting the move back as the user's.
     virtual void applyFrame(const QRectF& frame) = 0;
     // Records the window's frame in its note when it changed.

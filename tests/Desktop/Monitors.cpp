@@ -3,6 +3,7 @@
 #include "Desktop/ManagedProcess.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace quorrin::desktop {
 
@@ -30,18 +31,24 @@ bool Monitors::xrandr(const QStringList& arguments)
     return runTool(QStringLiteral("xrandr"), arguments, m_environment).has_value();
 }
 
-bool Monitors::set(const std::vector<Monitor>& monitors)
+bool Monitors::set(const std::vector<Monitor>& monitors, std::chrono::milliseconds pace)
 {
     bool done = true;
+    bool first = true;
+    const auto change = [&](const QStringList& arguments) {
+        if (!std::exchange(first, false))
+            std::this_thread::sleep_for(pace);
+        return xrandr(arguments);
+    };
     for (const QString& name : std::exchange(m_names, {}))
-        done = xrandr({QStringLiteral("--delmonitor"), name}) && done;
+        done = change({QStringLiteral("--delmonitor"), name}) && done;
     // The monitor showing the output first, so that the whole screen never
     // counts as a monitor beside the others.
     std::vector<Monitor> ordered = monitors;
     std::stable_partition(ordered.begin(), ordered.end(), [](const Monitor& m) { return m.showsOutput; });
     for (const Monitor& monitor : ordered) {
         const QString name = (monitor.primary ? QStringLiteral("*") : QString()) + monitor.name;
-        done = xrandr({QStringLiteral("--setmonitor"), name, geometryArgument(monitor.geometry),
+        done = change({QStringLiteral("--setmonitor"), name, geometryArgument(monitor.geometry),
                        monitor.showsOutput ? output : QStringLiteral("none")})
             && done;
         m_names.push_back(monitor.name);

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+#include <chrono>
 #include <vector>
 
 namespace quorrin::desktop {
@@ -28,8 +29,10 @@ public:
     {
     }
 
-    // Replaces the monitors the last call made by these.
-    bool set(const std::vector<Monitor>& monitors);
+    // Replaces the monitors the last call made by these, one change `pace`
+    // apart: a settings tool switching the outputs of a busy desktop one
+    // after another leaves the screens in between for that long.
+    bool set(const std::vector<Monitor>& monitors, std::chrono::milliseconds pace = {});
     // Removes one monitor the last call to set() made, leaving the others
     // as they are: a monitor unplugged.
     bool remove(const QString& name);

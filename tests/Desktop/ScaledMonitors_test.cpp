@@ -328,5 +328,42 @@ TEST_F(MixedScaleMonitorsChanging, AMonitorRemovedBringsItsNotesOntoTheOtherAtIt
     EXPECT_TRUE(waitFor([&] { return storedWhereShown(notes, both); })) << describeStored(notes, both).toStdString();
 }
 
+// A lower resolution on both monitors at once (3840 x 2160 -> 2560 x 1440
+// overall): each note shows wholly on a monitor, the two apart, and once the
+// screens settle the store holds where each shows.
+TEST_F(MixedScaleMonitorsChanging, ALowerResolutionOnBothLeavesEachNoteWhollyOnAMonitorApartFromTheOther)
+{
+    WindowId onLeft = 0;
+    WindowId onRight = 0;
+    QUuid leftId;
+    QUuid rightId;
+    ASSERT_NO_FATAL_FAILURE(noteAt(QPoint(400, 600), QStringLiteral("左"), onLeft, leftId));
+    ASSERT_NO_FATAL_FAILURE(noteAt(QPoint(2500, 300), QStringLiteral("右"), onRight, rightId));
+    const std::vector<std::pair<WindowId, QUuid>> notes{{onLeft, leftId}, {onRight, rightId}};
+
+    const QRect smallLeft(0, 0, 1280, 1440);
+    const QRect smallRight(1280, 0, 1280, 1440);
+    ASSERT_TRUE(monitors().setMode(QSize(2560, 1440)));
+    using Monitor = Monitors::Monitor;
+    ASSERT_TRUE(monitors().set(
+        {Monitor{QStringLiteral("L"), smallLeft, true, true}, Monitor{QStringLiteral("R"), smallRight, false, false}},
+        50ms));
+    const auto apartEachOnAMonitor = [&] {
+        const QRect a = geometry(onLeft);
+        const QRect b = geometry(onRight);
+        const auto onAMonitor = [&](const QRect& r) { return smallLeft.contains(r) || smallRight.contains(r); };
+        return onAMonitor(a) && onAMonitor(b) && !a.intersects(b);
+    };
+    EXPECT_TRUE(waitFor(apartEachOnAMonitor)) << describe(onLeft).toStdString() << " / "
+                                              << describe(onRight).toStdString();
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [window, id] : notes)
+            restingGeometry(window);
+    }
+    EXPECT_TRUE(apartEachOnAMonitor()) << describe(onLeft).toStdString() << " / " << describe(onRight).toStdString();
+    const std::vector<ScaledMonitor> small{{smallLeft, 2}, {smallRight, 1}};
+    EXPECT_TRUE(waitFor([&] { return storedWhereShown(notes, small); })) << describeStored(notes, small).toStdString();
+}
+
 } // namespace
 } // namespace quorrin::desktop

@@ -224,7 +224,7 @@ TEST_F(NoteWorkspaceTest, ANoteOnARemovedScreenComesBackInOneMergedPass)
         workspace->screenParametersChanged();
     EXPECT_EQ(window(onSecond)->frameSaves, 0); // not within the announcing call
 
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace->isScreenPassDue(); }, 5000));
     // The group comes back together: its docked note beside it, on the screen too.
     EXPECT_EQ(window(onSecond)->shownFrame, QRectF(1000, 300, 300, 300));
     EXPECT_EQ(stored(onSecond).frame, (WindowFrame{1000, 300, 300, 300}));
@@ -232,6 +232,42 @@ TEST_F(NoteWorkspaceTest, ANoteOnARemovedScreenComesBackInOneMergedPass)
     EXPECT_EQ(window(docked)->shownFrame, QRectF(1300, 300, 300, 300));
     // Docked notes follow their root through the layout, not one by one.
     EXPECT_EQ(window(docked)->frameSaves, 0);
+}
+
+TEST_F(NoteWorkspaceTest, ARunOfScreenChangesPlacesTheNotesOnTheScreensItEndsWith)
+{
+    screens.setVisibleFrames({QRectF(0, 0, 1600, 1000), QRectF(1600, 0, 1600, 1000)});
+    const QUuid onSecond = addNote(NoteSetup().at({2000, 300, 300, 300}));
+    workspace->presentAll(std::nullopt, false, false);
+
+    // Both monitors switched to a lower resolution, one after the other:
+    // for a moment the first one is alone.
+    const QList<QList<QRectF>> run{{QRectF(0, 0, 1000, 600)}, {QRectF(0, 0, 1000, 600), QRectF(1000, 0, 1000, 600)}};
+    for (const QList<QRectF>& step : run) {
+        screens.setVisibleFrames(step);
+        workspace->screenParametersChanged();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace->isScreenPassDue(); }, 5000));
+    EXPECT_EQ(window(onSecond)->shownFrame, QRectF(1700, 300, 300, 300));
+    EXPECT_EQ(stored(onSecond).frame, (WindowFrame{1700, 300, 300, 300}));
+}
+
+TEST_F(NoteWorkspaceTest, OnceTheScreensSettleANoteTheWindowSystemKeptElsewhereIsStoredWhereItShows)
+{
+    const QUuid kept = addNote(NoteSetup().at({100, 400, 300, 300}));
+    const QUuid below = addNote(NoteSetup().at({100, 100, 300, 300}).dock(kept, DockEdge::Below));
+    const QUuid within = addNote(NoteSetup().at({600, 400, 300, 300}));
+    workspace->presentAll(std::nullopt, false, false);
+    // The last report carries a size from a screen in between; its top-left
+    // corner is where the window is.
+    window(kept)->shownFrame = QRectF(50, 550, 150, 150);
+    window(within)->shownFrame = QRectF(600.5, 400, 300, 300);
+
+    workspace->storeWhereScreensSettled();
+    EXPECT_EQ(stored(kept).frame, (WindowFrame{50, 400, 300, 300}));
+    EXPECT_EQ(stored(below).frame, (WindowFrame{50, 100, 300, 300}));
+    EXPECT_EQ(stored(within).frame, (WindowFrame{600, 400, 300, 300}));
 }
 
 TEST_F(NoteWorkspaceTest, AScreenChangeStartsFromTheStoredPlaceAndStoresOnlyWhatItMoved)
