@@ -309,13 +309,13 @@ void ControllerNoteWindow::setSnapFeedback(std::optional<DockEdge> edge, double 
     }
 }
 
-void ControllerNoteWindow::setLinkParent(WorkspaceWindow* parent)
+void ControllerNoteWindow::setLinkParent(WorkspaceWindow* parent, LinkStacking stacking)
 {
     // A docked window stays directly above the window it docks to. Linking
     // is no request for the keyboard: some window managers (xfwm4) take a
     // plain raise for an activation of the docked note.
     StickyPanel* panel = m_controller->panel();
-    if (parent && panel && panel->isVisible())
+    if (parent && stacking == LinkStacking::Raise && panel && panel->isVisible())
         X11WindowBehaviour::raiseWithoutActivating(*panel);
 }
 
