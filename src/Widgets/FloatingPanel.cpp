@@ -67,6 +67,15 @@ bool FloatingPanel::event(QEvent* event)
         if (QWindow* handle = windowHandle(); handle && handle->handle())
             X11WindowBehaviour::apply(*handle, X11WindowBehaviour::helper);
     }
+    // Mutter moves an activated transient window and every window it
+    // belongs to onto the current desktop, taking the note off the others.
+    // The note asks for every desktop again once the window manager has
+    // handled the activation (the panel hears of it last); joining them
+    // takes the panel along.
+    if (event->type() == QEvent::WindowActivate && m_attachedTo) {
+        if (QWindow* note = m_attachedTo->windowHandle(); note && note->handle())
+            X11WindowBehaviour::apply(*note, X11WindowBehaviour::note);
+    }
     return QWidget::event(event);
 }
 

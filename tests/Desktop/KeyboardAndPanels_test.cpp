@@ -31,10 +31,17 @@ TEST_F(KeyboardAndPanels, ShiftF10OpensTheBlockMenuPanel)
 
 // The windows beside a note (its format bar, its block menu, its reminder
 // panel) are no windows of their own for a task bar or pager, and none asks
-// for attention: a task bar would list them and flash.
+// for attention: a task bar would list them and flash. The note stays on
+// every desktop while one is open and after it closed.
 TEST_F(KeyboardAndPanels, HelperWindowsStayOutOfTaskBarsAndAskForNothing)
 {
     typeAndWaitStored(m_id, QStringLiteral("交房租"));
+    const auto onEveryDesktop = [&] {
+        const std::vector<QString> states = x().states(m_note);
+        return x().desktop(m_note) == 0xFFFFFFFFu
+            && std::find(states.begin(), states.end(), QLatin1String("_NET_WM_STATE_STICKY")) != states.end();
+    };
+    ASSERT_TRUE(waitFor(onEveryDesktop)) << describe(m_note).toStdString();
     FormatBar bar;
     struct Case {
         const char* name;
@@ -76,11 +83,14 @@ TEST_F(KeyboardAndPanels, HelperWindowsStayOutOfTaskBarsAndAskForNothing)
         EXPECT_TRUE(waitFor([&] { return !has("_NET_WM_STATE_DEMANDS_ATTENTION"); })) << describe(helper).toStdString();
         EXPECT_FALSE(waitFor([&] { return has("_NET_WM_STATE_DEMANDS_ATTENTION"); }, 500ms))
             << describe(helper).toStdString();
+        EXPECT_TRUE(onEveryDesktop()) << "open, the note left every desktop: " << describe(m_note).toStdString();
         ASSERT_TRUE(c.close());
         if (c.unmaps) {
             ASSERT_TRUE(waitForGone(helper));
         }
         ASSERT_TRUE(waitForActive(m_note)) << "active: " << describe(x().activeWindow()).toStdString();
+        EXPECT_FALSE(waitFor([&] { return !onEveryDesktop(); }, 500ms))
+            << "closed, the note left every desktop: " << describe(m_note).toStdString();
     }
 }
 
