@@ -102,6 +102,26 @@ void takeMark(editortext::ParagraphReading& paragraph, const editortext::WriteBa
 
 } // namespace
 
+// What `span` put in place of the characters from `was` on, as the document
+// reads it, from the formats there: a character takes the attributes of any
+// other of its format in its line. Nothing when that is not known, or when
+// the characters put in are not read back as they are (line breaks).
+std::optional<AttributedString> DocumentMirror::putIn(const editortext::ReplacedSpan& span, int was) const
+{
+    if (span.pieces.empty())
+        return std::nullopt;
+    AttributedString put;
+    for (const editortext::ReplacedSpan::Piece& piece : span.pieces) {
+        if (piece.from < 0 || piece.from >= span.was || was + piece.from >= m_text.length()
+            || std::any_of(piece.text.begin(), piece.text.end(), textdoc::isParagraphSeparator))
+            return std::nullopt;
+        put.append(piece.text, m_text.attributesAt(was + piece.from));
+    }
+    if (put.length() != span.length)
+        return std::nullopt;
+    return put;
+}
+
 // The characters [position, position + added) of the document, which were
 // [position, position + removed) of the text known before an edit that
 // changed `replaced` alone. Nothing when the spans do not fit the report.
@@ -117,7 +137,10 @@ std::optional<AttributedString> DocumentMirror::readReplaced(int position, int r
             || span.start + span.length > position + added)
             return std::nullopt;
         appendSpan(m_text, copied, was, nullptr, after);
-        after.append(textdoc::read(m_document, span.start, span.length, m_formats));
+        if (std::optional<AttributedString> put = putIn(span, was))
+            after.append(std::move(*put));
+        else
+            after.append(textdoc::read(m_document, span.start, span.length, m_formats));
         copied = was + span.was;
         shift += span.length - span.was;
     }
