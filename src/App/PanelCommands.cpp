@@ -90,9 +90,10 @@ AuxiliaryController* PanelCommands::panel(const QString& title, QWidget* view, Q
     // their own level, so they no longer cover it.
     connect(window.get(), &AuxiliaryWindow::activated, this, [this] { m_registry.workspace().settleAll(); });
     // Closing it gives the keyboard back to the window it was opened from,
-    // else to the most recently active note.
+    // else to the most recently active note; to the note the user went on
+    // in meanwhile, when there is one.
     if (QWidget* from = QApplication::activeWindow())
-        FocusReturn::watch(*window, *from);
+        FocusReturn::watch(*window, *from).backToTheNoteLastUsed();
     else
         FocusReturn::watch(*window);
     auto* controller = new AuxiliaryController(std::move(window));

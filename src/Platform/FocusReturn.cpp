@@ -186,6 +186,13 @@ FocusReturn& FocusReturn::watch(QWidget& opened)
     return watch;
 }
 
+FocusReturn& FocusReturn::backToTheNoteLastUsed()
+{
+    m_backToTheNoteLastUsed = true;
+    m_noteAtOpening = FocusHistory::instance().mostRecent();
+    return *this;
+}
+
 void FocusReturn::release(QWidget& opened)
 {
     if (auto* watch = opened.findChild<FocusReturn*>(QLatin1String(watchName), Qt::FindDirectChildrenOnly))
@@ -250,13 +257,22 @@ void FocusReturn::closed()
     FocusHistory& history = FocusHistory::instance();
     const QPointer<QWidget> shownBefore = history.shownThisTurn();
     const quint64 shownCount = history.shownCount();
+    // Taken as it hides, before the window manager hands the keyboard on
+    // (xfwm4 to another note, which would then count as the last used).
+    QPointer<QWidget> owner = m_owner;
+    QPointer<QWidget> ownerFocus = m_ownerFocus;
+    if (QWidget* recent = history.mostRecent();
+        m_backToTheNoteLastUsed && recent && recent != m_noteAtOpening && recent != m_opened) {
+        owner = recent;
+        ownerFocus = nullptr;
+    }
     // Decided two turns on: after the window manager has handled the unmap,
     // and after what the closing set off for the next turn (a row chosen in
     // a panel that opens a window of its own a turn later). The window may be
     // deleted right after it hides: nothing of it is needed then but its
     // address.
-    const auto decide = [opened, wasActive, wasModal, pressedElsewhere, shownBefore, shownCount, owner = m_owner,
-                         focus = m_ownerFocus] {
+    const auto decide = [opened, wasActive, wasModal, pressedElsewhere, shownBefore, shownCount, owner,
+                         focus = ownerFocus] {
         FocusHistory& history = FocusHistory::instance();
         QWidget* target = owner && owner->isVisible() ? owner.data() : history.mostRecent();
         const auto isNewcomer = [&](const QWidget* shown) {

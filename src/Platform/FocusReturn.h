@@ -62,6 +62,11 @@ public:
     // Watches `opened`, opened for no window in particular (a note itself,
     // a panel opened from the tray).
     static FocusReturn& watch(QWidget& opened);
+    // For a window opened from wherever the user was (a panel of the whole
+    // application): once the user has gone on in another note since it
+    // opened, closing it gives the keyboard to that note, not to the window
+    // it was opened from.
+    FocusReturn& backToTheNoteLastUsed();
     // Stops giving the focus back for `opened` (e.g. it is detached).
     static void release(QWidget& opened);
     // Makes a top-level window one the focus falls back to.
@@ -84,6 +89,8 @@ private:
     QWidget* m_opened;
     bool m_enabled = true;
     bool m_activeAsItHid = false;
+    bool m_backToTheNoteLastUsed = false;
+    QPointer<QWidget> m_noteAtOpening; // the most recently active note then
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_ownerFocus;
 };

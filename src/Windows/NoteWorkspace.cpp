@@ -194,8 +194,12 @@ void NoteWorkspace::present(std::optional<QUuid> focus, bool activate, bool incl
         m_host.ensureController(note.id);
     m_presentedTargets.reset();
 
+    // Ordering front a window already in place would put it, for a moment,
+    // above the window the user is clicking: the window manager activates
+    // that window on the press and hands the press on only afterwards, to
+    // whichever window is on top by then.
     size_t alreadyOrdered = 0;
-    if (madeInOrder) {
+    {
         std::vector<quint64> stamps;
         stamps.reserve(presented.size());
         for (const PresentedNote& note : presented) {

@@ -45,5 +45,53 @@ TEST_F(FocusBetweenNotes, TheNoteClickedTakesTheKeysAndKeepsThem)
     }
 }
 
+// A panel opened from one note, then left for another note and clicked
+// into again: closing it gives the keyboard to the note last typed in, not
+// to the one it was opened from.
+TEST_F(FocusBetweenNotes, AClosedPanelGivesTheKeyboardToTheNoteLastTypedIn)
+{
+    if (const std::string why = clickActivationUnseen(); !why.empty())
+        GTEST_SKIP() << why;
+    std::vector<WindowId> notes;
+    ASSERT_NO_FATAL_FAILURE(makeNotes({QStringLiteral("a"), QStringLiteral("b")}, notes));
+    // Clear of the panels, which open in the middle of the screen.
+    ASSERT_NO_FATAL_FAILURE(dragByHeader(notes[0], QPoint(500, -300)));
+    ASSERT_NO_FATAL_FAILURE(dragByHeader(notes[1], QPoint(-500, 300)));
+    struct Case {
+        QString open;
+        QString title;
+        QString close;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("ctrl+comma"), QStringLiteral("Quorrin — 设置"), QStringLiteral("Escape")},
+        {QStringLiteral("ctrl+shift+f"), QStringLiteral("Quorrin — 搜索全部便笺"), QStringLiteral("ctrl+w")},
+    };
+    QString typed = QStringLiteral("b");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.title + QStringLiteral(" / ") + c.close).toStdString());
+        clickIntoText(notes[0]);
+        ASSERT_TRUE(input().key(c.open));
+        const WindowId panel = waitForWindowNamed(c.title);
+        ASSERT_NE(panel, 0u);
+        ASSERT_TRUE(waitForActive(panel)) << "active: " << describe(x().activeWindow()).toStdString();
+        clickIntoText(notes[1]);
+        // A moment later, as a person clicks on: mutter drops a click that
+        // follows the one before it too closely.
+        ASSERT_TRUE(staysActive(notes[1], 500ms)) << "then " << describe(x().activeWindow()).toStdString();
+        // The strip along the panel's top, above what it lists.
+        ASSERT_TRUE(input().click(geometry(panel).topLeft() + QPoint(geometry(panel).width() / 2, 6)));
+        ASSERT_TRUE(waitForActive(panel)) << "active: " << describe(x().activeWindow()).toStdString();
+        ASSERT_TRUE(input().key(c.close));
+        ASSERT_TRUE(waitForGone(panel));
+        EXPECT_TRUE(waitForActive(notes[1])) << "active: " << describe(x().activeWindow()).toStdString();
+        EXPECT_TRUE(staysActive(notes[1], 500ms)) << "then " << describe(x().activeWindow()).toStdString();
+        ASSERT_TRUE(input().type(QStringLiteral("x")));
+        typed += QStringLiteral("x");
+        EXPECT_TRUE(waitForStored(app().noteOf(notes[1]), [&](const Note& n) {
+            return blockTexts(n).join(u'\n') == typed;
+        })) << "note b holds " << blockTexts(*stored(app().noteOf(notes[1]))).join(u'|').toStdString();
+    }
+}
+
 } // namespace
 } // namespace quorrin::desktop

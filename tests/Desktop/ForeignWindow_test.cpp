@@ -52,7 +52,11 @@ protected:
                                                            QStringLiteral("org.quorrin.Quorrin.TextService"),
                                                            QStringLiteral("NewFromSelection"));
         call << text;
-        ASSERT_EQ(bus.call(call, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 60000);
+        // A connection of this name outlives the case's bus: the next case
+        // would call through it into the bus gone.
+        QDBusConnection::disconnectFromBus(bus.name());
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         window = waitForNewNoteWindow(known);
         ASSERT_NE(window, 0u) << "no note for the handed-over text";
         std::optional<QUuid> found;
@@ -284,6 +288,40 @@ TEST_F(ForeignWindow, ATitleTypedWhileCollapsedLeavesTypingToTheTextOnceExpanded
     ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() == expandedHeight; }));
     ASSERT_NO_FATAL_FAILURE(expectNoteTakesTyping(QStringLiteral("乙")));
     EXPECT_EQ(stored(m_id)->customTitle, QStringLiteral("apple"));
+}
+
+// After a launch, with another program in use, the first click goes to the
+// note the user sees in front: its name takes what is typed, and the note
+// under it, brought forward by no one, keeps its text.
+TEST_F(ForeignWindow, TheNameClickedAfterALaunchIsTheNoteInFront)
+{
+    if (const std::string why = clickActivationUnseen(); !why.empty())
+        GTEST_SKIP() << why;
+    std::vector<WindowId> made;
+    ASSERT_NO_FATAL_FAILURE(makeNotes({QStringLiteral("apple"), QStringLiteral("river")}, made));
+    const QUuid underId = app().noteOf(made[0]);
+    const QUuid overId = app().noteOf(made[1]);
+    const QStringList underText = blockTexts(*stored(underId));
+    ASSERT_NO_FATAL_FAILURE(quitAndRelaunch());
+    WindowId under = 0;
+    WindowId over = 0;
+    ASSERT_TRUE(waitFor([&] {
+        under = app().windowOf(underId);
+        over = app().windowOf(overId);
+        return under && over && x().viewable(under) && x().viewable(over);
+    })) << "the notes did not come back";
+    const QPoint name = restingGeometry(over).topLeft() + QPoint(60, 37);
+    ASSERT_TRUE(restingGeometry(under).contains(name)) << "the notes do not overlap at the name";
+    ASSERT_TRUE(waitFor([&] { return isAbove(over, under); })) << "the note in front came back under the other";
+
+    ASSERT_TRUE(input().click(name));
+    ASSERT_TRUE(input().key(QStringLiteral("End")));
+    ASSERT_TRUE(input().type(QStringLiteral("ember")));
+    ASSERT_TRUE(input().key(QStringLiteral("Return")));
+    EXPECT_TRUE(waitForStored(overId, [](const Note& note) { return note.customTitle == QStringLiteral("ember"); }))
+        << "the note clicked is named \"" << stored(overId)->customTitle.value_or(QString()).toStdString() << "\"";
+    EXPECT_EQ(blockTexts(*stored(underId)), underText);
+    EXPECT_TRUE(isAbove(over, under)) << "the click brought the note behind to the front";
 }
 
 // A reminder asked for from a todo's block menu while another application is

@@ -133,6 +133,9 @@ private:
 
 WindowId Walk::windowAt(QPoint point)
 {
+    // Off the screen (a note docked beyond its edge) nothing can be clicked.
+    if (!QRect(QPoint(), x().screenSize()).contains(point))
+        return 0;
     const std::vector<WindowId> order = x().stacking();
     for (auto window = order.rbegin(); window != order.rend(); ++window) {
         if (x().viewable(*window) && geometry(*window).contains(point))
@@ -181,6 +184,10 @@ void Walk::adoptStoredText(ExpectedNote& note)
     if (const std::optional<Note> kept = stored(note.id)) {
         note.collapsed = kept->isCollapsed;
         note.title = kept->customTitle;
+    } else {
+        // A note never stored shows its collapse on the screen alone: the
+        // user sees its header only, far shorter than any expanded note.
+        note.collapsed = restingGeometry(app().windowOf(note.id)).height() < 100;
     }
 }
 
@@ -188,6 +195,7 @@ void Walk::typeWord()
 {
     ExpectedNote& note = current();
     const QString typed = (walk::lastLineHoldsText(note.text) ? QStringLiteral(" ") : QString()) + word();
+    m_detail = typed.trimmed();
     input().key(QStringLiteral("ctrl+End"));
     input().type(typed);
     note.text = walk::typedAtEnd(note.text, typed);
@@ -271,8 +279,11 @@ void Walk::clickIntoNote(bool title)
     const WindowId window = app().windowOf(note.id);
     const QRect rect = geometry(window);
     const QPoint point = rect.topLeft() + (title ? QPoint(60, 37) : QPoint(rect.width() / 2, 75));
-    if ((!title && note.collapsed) || !clickIfUncovered(window, point))
+    m_detail = QStringLiteral("note %1").arg(&note - m_notes.data() + 1);
+    if ((!title && note.collapsed) || !clickIfUncovered(window, point)) {
+        m_detail += QStringLiteral(", covered");
         return; // nothing a user would click there: the step is not taken
+    }
     m_place = Place::NoteText;
     m_current = note.id;
     m_otherProgramClickedLast = false;
@@ -280,6 +291,7 @@ void Walk::clickIntoNote(bool title)
         return;
     // The title, then Return: typing goes on in the text.
     const QString typed = word();
+    m_detail += QStringLiteral(", ") + typed;
     input().key(QStringLiteral("End"));
     input().type(typed);
     input().key(QStringLiteral("Return"));
@@ -311,16 +323,9 @@ void Walk::collapse(bool byMenu)
 
 void Walk::hideAndShowAll()
 {
-    std::vector<ExpectedNote*> shown = shownNotes();
     ExpectedNote& hidden = current();
-    ExpectedNote* other = nullptr;
-    for (ExpectedNote* note : shown) {
-        if (note->id != hidden.id)
-            other = note;
-    }
     const WindowId window = app().windowOf(hidden.id);
-    // Both notes' menu buttons must be uncovered for the user to use them.
-    if (!other || !menuButtonUncovered(window) || !menuButtonUncovered(app().windowOf(other->id)))
+    if (shownNotes().size() < 2 || !menuButtonUncovered(window))
         return;
     if (!openNoteMenu(window))
         return fault(QStringLiteral("the note's menu did not open"));
@@ -328,7 +333,30 @@ void Walk::hideAndShowAll()
     hidden.hidden = true;
     if (!waitForGone(window))
         return fault(QStringLiteral("the hidden note stayed on the screen"));
+    // The note that takes the keyboard comes forward and may cover the
+    // others: the menu used is one the user sees, else a click on a note's
+    // header brings that note up first.
+    ExpectedNote* other = nullptr;
+    const auto menuAtHand = [&] {
+        for (ExpectedNote* note : shownNotes()) {
+            if (menuButtonUncovered(app().windowOf(note->id)))
+                other = note;
+        }
+        return other != nullptr;
+    };
+    if (!waitFor(menuAtHand, 2s)) {
+        for (ExpectedNote* note : shownNotes()) {
+            const WindowId shown = app().windowOf(note->id);
+            if (windowAt(headerPoint(shown)) == shown && input().click(headerPoint(shown))) {
+                waitFor([&] { return menuButtonUncovered(shown); }, 2s);
+                break;
+            }
+        }
+        if (!menuAtHand())
+            return fault(QStringLiteral("no shown note's menu is at hand to show the hidden note again"));
+    }
     const WindowId shownWindow = app().windowOf(other->id);
+    m_detail = QStringLiteral("%1, then the menu of %2").arg(describe(window), describe(shownWindow));
     if (!openNoteMenu(shownWindow))
         return fault(QStringLiteral("the other note's menu did not open"));
     chooseMenuRow(13); // 显示全部便笺, among the status menu's rows
@@ -357,6 +385,12 @@ void Walk::dock()
     const QPoint grip = headerPoint(window);
     if (windowAt(grip) != window)
         return;
+    // Beside a note at the screen's right edge there is no room: some window
+    // managers (mutter) keep the whole note on the screen, over its target.
+    if (to.right() + 1 + from.width() > x().screenSize().width()) {
+        m_detail = QStringLiteral("no room beside it");
+        return;
+    }
     // Its left edge a few pixels off the target's right one: it snaps and docks.
     input().drag(grip, grip + QPoint(to.right() + 4 - from.left(), to.top() - from.top()));
     m_otherProgramClickedLast = false;

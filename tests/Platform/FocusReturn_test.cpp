@@ -202,6 +202,37 @@ TEST(FocusReturn, AClosedNoteGivesTheFocusToTheNoteActiveBeforeIt)
     }
 }
 
+// A panel of the whole application, opened from one note: closed straight
+// away it gives the keyboard back to that note; after the user went on in
+// another note and back into the panel, to that other note.
+TEST(FocusReturn, APanelGivesTheFocusToTheNoteLastUsed)
+{
+    QWidget notes[2];
+    for (QWidget& note : notes) {
+        FocusReturn::fallBackTo(note);
+        note.show();
+    }
+    for (const bool wentOn : {false, true}) {
+        QApplication::setActiveWindow(&notes[0]);
+        QCoreApplication::processEvents();
+        QWidget panel;
+        FocusReturn::watch(panel, notes[0]).backToTheNoteLastUsed();
+        panel.show();
+        QApplication::setActiveWindow(&panel);
+        QCoreApplication::processEvents();
+        if (wentOn) {
+            QApplication::setActiveWindow(&notes[1]);
+            QCoreApplication::processEvents();
+            QApplication::setActiveWindow(&panel);
+            QCoreApplication::processEvents();
+        }
+        panel.hide();
+        QApplication::setActiveWindow(nullptr);
+        letTheFocusReturn();
+        EXPECT_EQ(QApplication::activeWindow(), &notes[wentOn ? 1 : 0]) << "went on: " << wentOn;
+    }
+}
+
 // A window made where one the focus fell back to was destroyed (the same
 // address) is one to fall back to as well.
 TEST(FocusReturn, AWindowMadeWhereAnEarlierOneWasIsFallenBackTo)
