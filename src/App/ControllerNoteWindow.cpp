@@ -277,8 +277,16 @@ void ControllerNoteWindow::orderFrontRegardless()
     StickyPanel* panel = m_controller->panel();
     if (!panel)
         return;
+    // A window mapped just now is not the window manager's yet, so asking the
+    // server for the stacking (a round trip per window, hundreds of them at
+    // launch) could only tell that; a plain raise is what ordering it front
+    // comes to then.
+    const bool mapping = !panel->isVisible();
     panel->show();
-    X11WindowBehaviour::raiseWithoutActivating(*panel);
+    if (mapping)
+        panel->raise();
+    else
+        X11WindowBehaviour::raiseWithoutActivating(*panel);
 }
 
 void ControllerNoteWindow::makeKeyAndFocusText()
@@ -308,13 +316,13 @@ void ControllerNoteWindow::setSnapFeedback(std::optional<DockEdge> edge, double 
     }
 }
 
-void ControllerNoteWindow::setLinkParent(WorkspaceWindow* parent)
+void ControllerNoteWindow::setLinkParent(WorkspaceWindow* parent, LinkStacking stacking)
 {
     // A docked window stays directly above the window it docks to. Linking
     // is no request for the keyboard: some window managers (xfwm4) take a
     // plain raise for an activation of the docked note.
     StickyPanel* panel = m_controller->panel();
-    if (parent && panel && panel->isVisible())
+    if (parent && stacking == LinkStacking::Raise && panel && panel->isVisible())
         X11WindowBehaviour::raiseWithoutActivating(*panel);
 }
 

@@ -68,7 +68,7 @@ protected:
     void setRole(bool secondary, bool primary) override;
     void refresh() override;
     void setSnapFeedback(std::optional<DockEdge> edge, double strength) override;
-    void setLinkParent(WorkspaceWindow* parent) override;
+    void setLinkParent(WorkspaceWindow* parent, LinkStacking stacking) override;
     void collapseTextSelection() override;
 
 private:

@@ -1,5 +1,7 @@
 #include "Platform/AttentionRequest.h"
 
+#include "Platform/X11Connection.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,27 +10,21 @@
 
 #include <xcb/xcb.h>
 
-#include <cstring>
-
 namespace quorrin {
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 // Asks the window manager to add or remove the window's "demands attention"
 // state the way window managers expect the request: as a client
 // message to the root window.
 bool sendDemandsAttention(xcb_connection_t* connection, xcb_window_t window, bool demands)
 {
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t attention = internAtom(connection, "_NET_WM_STATE_DEMANDS_ATTENTION");
+    // Interned once per connection: every note tells its wish again at its
+    // first paint, and a launch of hundreds of notes would otherwise wait on
+    // the server twice for each of them.
+    const QList<xcb_atom_t> names = x11::atoms(
+        connection, {QByteArrayLiteral("_NET_WM_STATE"), QByteArrayLiteral("_NET_WM_STATE_DEMANDS_ATTENTION")});
+    const xcb_atom_t state = names.value(0, XCB_ATOM_NONE);
+    const xcb_atom_t attention = names.value(1, XCB_ATOM_NONE);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (state == XCB_ATOM_NONE || attention == XCB_ATOM_NONE || !screen)
         return false;

@@ -1,5 +1,6 @@
 #include "Platform/X11WindowBehaviour.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -81,16 +82,28 @@ using x11::connection;
 using x11::Reply;
 
 // The values of a list of atoms or windows a window carries, at most
-// `maxValues` of them; none when the window has no such property.
-std::optional<QList<std::uint32_t>> listProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
-                                                 xcb_atom_t type, std::uint32_t maxValues)
+// `maxValues` of them; none when the window has no such property. Asked
+// for and answered apart, so that several questions share a round trip.
+xcb_get_property_cookie_t askList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                  std::uint32_t maxValues)
 {
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, maxValues), nullptr));
+    return xcb_get_property(c, 0, window, property, type, 0, maxValues);
+}
+
+std::optional<QList<std::uint32_t>> listAnswer(xcb_connection_t* c, xcb_get_property_cookie_t question,
+                                               xcb_atom_t type)
+{
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, question, nullptr));
     if (!reply || reply->format != 32 || reply->type != type)
         return std::nullopt;
     const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return QList<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / int(sizeof(std::uint32_t)));
+}
+
+std::optional<QList<std::uint32_t>> listProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                                 xcb_atom_t type, std::uint32_t maxValues)
+{
+    return listAnswer(c, askList(c, window, property, type, maxValues), type);
 }
 
 QList<std::uint32_t> currentStates(xcb_connection_t* c, xcb_window_t window, xcb_atom_t stateAtom)
@@ -148,25 +161,96 @@ void restack(xcb_connection_t* c, xcb_window_t window, xcb_window_t sibling, xcb
     xcb_flush(c);
 }
 
-// The window the window manager holds active, or none.
-xcb_window_t activeWindow(xcb_connection_t* c)
-{
-    const xcb_atom_t activeAtom = atoms(c, {QByteArrayLiteral("_NET_ACTIVE_WINDOW")}).value(0);
-    const auto active = listProperty(c, rootOf(c), activeAtom, XCB_ATOM_WINDOW, 1);
-    return active && !active->isEmpty() ? active->first() : XCB_NONE;
-}
-
 // The pager's restack request when the window manager offers it, else none.
 // A window manager follows it for any window (mutter ignores a configure
 // request from an application used before the one now active) and takes it
 // for no activation (xfwm4 does for a configure request without a sibling).
-xcb_atom_t pagerRestackAtom(xcb_connection_t* c)
+xcb_atom_t readPagerRestackAtom(xcb_connection_t* c)
 {
     const QList<xcb_atom_t> names =
         atoms(c, {QByteArrayLiteral("_NET_SUPPORTED"), QByteArrayLiteral("_NET_RESTACK_WINDOW")});
     const QList<xcb_atom_t> offered =
         listProperty(c, rootOf(c), names[0], XCB_ATOM_ATOM, 4096).value_or(QList<xcb_atom_t>());
     return names[1] != XCB_ATOM_NONE && offered.contains(names[1]) ? names[1] : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The pager's restack atom of the running window manager, kept on the
+// application object (which owns the connection) for as long as that window
+// manager runs: ordering a window front then asks the server only for the
+// stacking, which is never kept. A change of the root's check window or of
+// its list of what is offered, as a window manager starting announces
+// itself, forgets it.
+class PagerRestackOffer final : public QObject, public QAbstractNativeEventFilter {
+public:
+    static PagerRestackOffer& of(xcb_connection_t* c)
+    {
+        // Found by name: a class without a meta-object of its own would match
+        // any child.
+        auto* offer = qApp->findChild<PagerRestackOffer*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        return offer ? *offer : *new PagerRestackOffer(c);
+    }
+
+    xcb_atom_t atom(xcb_window_t checkWindow)
+    {
+        return m_offer.value(checkWindow, [this] { return readPagerRestackAtom(m_connection); });
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window == m_root && (change->atom == m_checkAtom || change->atom == m_supportedAtom))
+            m_offer.forget();
+        return false;
+    }
+
+private:
+    static constexpr const char* name = "quorrinPagerRestackOffer";
+
+    explicit PagerRestackOffer(xcb_connection_t* c)
+        : QObject(qApp)
+        , m_connection(c)
+        , m_root(rootOf(c))
+    {
+        setObjectName(QLatin1String(name));
+        const QList<xcb_atom_t> names =
+            atoms(c, {QByteArrayLiteral("_NET_SUPPORTING_WM_CHECK"), QByteArrayLiteral("_NET_SUPPORTED")});
+        m_checkAtom = names[0];
+        m_supportedAtom = names[1];
+        qApp->installNativeEventFilter(this);
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root;
+    xcb_atom_t m_checkAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_supportedAtom = XCB_ATOM_NONE;
+    WindowManagerOffer m_offer;
+};
+
+// A list the root carries and the pager's restack atom of the window
+// manager running as it was read: the list and the window manager's check
+// window are asked for together, one round trip for both.
+struct RootListAndRestack {
+    std::optional<QList<std::uint32_t>> list;
+    xcb_atom_t pagerRestack = XCB_ATOM_NONE;
+};
+
+RootListAndRestack rootListAndRestack(xcb_connection_t* c, xcb_atom_t property, xcb_atom_t type,
+                                      std::uint32_t maxValues)
+{
+    const xcb_window_t root = rootOf(c);
+    const xcb_atom_t checkAtom = atoms(c, {QByteArrayLiteral("_NET_SUPPORTING_WM_CHECK")}).value(0);
+    const xcb_get_property_cookie_t listQuestion = askList(c, root, property, type, maxValues);
+    const xcb_get_property_cookie_t checkQuestion = askList(c, root, checkAtom, XCB_ATOM_WINDOW, 1);
+    RootListAndRestack answer;
+    answer.list = listAnswer(c, listQuestion, type);
+    const QList<std::uint32_t> check = listAnswer(c, checkQuestion, XCB_ATOM_WINDOW).value_or(QList<std::uint32_t>());
+    answer.pagerRestack = PagerRestackOffer::of(c).atom(check.isEmpty() ? XCB_NONE : check.first());
+    return answer;
 }
 
 bool isOurs(xcb_window_t id)
@@ -329,19 +413,20 @@ bool orderFront(QWindow& window)
     if (!c || !window.handle())
         return false;
     const auto id = xcb_window_t(window.winId());
+    // The stacking is read at every call: what the window manager publishes
+    // changes with every request it handles.
     const xcb_atom_t stackingAtom = atoms(c, {QByteArrayLiteral("_NET_CLIENT_LIST_STACKING")}).value(0);
-    const QList<xcb_window_t> stacking =
-        listProperty(c, rootOf(c), stackingAtom, XCB_ATOM_WINDOW, 16384).value_or(QList<xcb_window_t>());
+    const RootListAndRestack read = rootListAndRestack(c, stackingAtom, XCB_ATOM_WINDOW, 16384);
+    const QList<xcb_window_t> stacking = read.list.value_or(QList<xcb_window_t>());
     // The last window ordered front is remembered on the application object,
     // which owns the connection, until the next turn.
     const auto raisedThisTurn = xcb_window_t(qApp->property(raisedProperty).value<quint32>());
-    const xcb_atom_t restackAtom = pagerRestackAtom(c);
-    const FrontRequest request = frontRequest(stacking, id, raisedThisTurn, restackAtom != XCB_ATOM_NONE);
+    const FrontRequest request = frontRequest(stacking, id, raisedThisTurn, read.pagerRestack != XCB_ATOM_NONE);
     switch (request.kind) {
     case FrontRequest::Kind::Unmanaged: return false;
     case FrontRequest::Kind::None: return true;
     case FrontRequest::Kind::PagerRaise:
-        sendToWindowManager(c, id, restackAtom, {sourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+        sendToWindowManager(c, id, read.pagerRestack, {sourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
         xcb_flush(c);
         return true;
     case FrontRequest::Kind::RestackAbove: restack(c, id, request.sibling, XCB_STACK_MODE_ABOVE); break;
@@ -349,12 +434,6 @@ bool orderFront(QWindow& window)
     if (!raisedThisTurn)
         QTimer::singleShot(0, qApp, [] { qApp->setProperty(raisedProperty, QVariant()); });
     qApp->setProperty(raisedProperty, quint32(id));
-    if (!stacking.contains(id))
-        return false;
-    const xcb_window_t top = raisedThisTurn ? raisedThisTurn : stacking.last();
-    if (top == id)
-        return true;
-    restack(c, id, top, XCB_STACK_MODE_ABOVE);
     return true;
 }
 
@@ -379,12 +458,14 @@ bool orderBelowActiveWindow(QWindow& window)
     xcb_connection_t* c = connection();
     if (!c || !window.handle() || !window.isVisible())
         return false;
-    const xcb_window_t active = activeWindow(c);
+    const xcb_atom_t activeAtom = atoms(c, {QByteArrayLiteral("_NET_ACTIVE_WINDOW")}).value(0);
+    const RootListAndRestack read = rootListAndRestack(c, activeAtom, XCB_ATOM_WINDOW, 1);
+    const xcb_window_t active = read.list && !read.list->isEmpty() ? read.list->first() : XCB_NONE;
     if (active == XCB_NONE || isOurs(active))
         return false;
     const auto id = xcb_window_t(window.winId());
-    if (const xcb_atom_t restackAtom = pagerRestackAtom(c); restackAtom != XCB_ATOM_NONE) {
-        sendToWindowManager(c, id, restackAtom, {sourcePager, active, XCB_STACK_MODE_BELOW, 0, 0});
+    if (read.pagerRestack != XCB_ATOM_NONE) {
+        sendToWindowManager(c, id, read.pagerRestack, {sourcePager, active, XCB_STACK_MODE_BELOW, 0, 0});
         xcb_flush(c);
     } else {
         restack(c, id, active, XCB_STACK_MODE_BELOW);

@@ -66,6 +66,30 @@ struct FrontRequest {
 FrontRequest frontRequest(const QList<std::uint32_t>& stacking, std::uint32_t window, std::uint32_t raisedThisTurn,
                           bool pagerRestackOffered);
 
+// What the running window manager offers, read from the server once per
+// window manager: read again when another one announced itself (its check
+// window, _NET_SUPPORTING_WM_CHECK, differs) or the root's announcements
+// changed (forget), never kept across a restart of the window manager.
+class WindowManagerOffer {
+public:
+    // The value for the window manager whose check window is `checkWindow`
+    // (0 for none); `read` asks the server when it is not known.
+    template <typename Read>
+    std::uint32_t value(std::uint32_t checkWindow, Read&& read)
+    {
+        if (!m_checkWindow || *m_checkWindow != checkWindow) {
+            m_value = read();
+            m_checkWindow = checkWindow;
+        }
+        return m_value;
+    }
+    void forget() { m_checkWindow.reset(); }
+
+private:
+    std::optional<std::uint32_t> m_checkWindow;
+    std::uint32_t m_value = 0;
+};
+
 // Whether the application runs on an X11 connection it can reach.
 bool isAvailable();
 

@@ -35,7 +35,7 @@ void NoteWorkspace::unlink(const QUuid& child)
     if (!m_links.remove(child))
         return;
     if (WorkspaceWindow* window = m_host.noteWindow(child))
-        window->setLinkParent(nullptr);
+        window->setLinkParent(nullptr, WorkspaceWindow::LinkStacking::Raise);
 }
 
 void NoteWorkspace::syncNativeLinks()
@@ -105,8 +105,18 @@ void NoteWorkspace::syncNativeLinks()
         if (!childWindow || !parentWindow || m_links.value(child) == parent)
             continue;
         m_links.insert(child, parent);
-        // Linking stacks the docked window above its target.
-        childWindow->setLinkParent(parentWindow);
+        // Linking stacks the docked window above its target. A pass that
+        // presents the windows ordered each front in turn: one ordered after
+        // its target is above it already, and raising it again asks the
+        // server for the stacking, a wait per window that held a launch of
+        // thousands of notes (and a quit asked for meanwhile) for seconds.
+        const quint64 childStamp = m_frontStamps.value(child);
+        const quint64 parentStamp = m_frontStamps.value(parent);
+        if (m_presenting && parentStamp != 0 && childStamp > parentStamp) {
+            childWindow->setLinkParent(parentWindow, WorkspaceWindow::LinkStacking::AlreadyAbove);
+            continue;
+        }
+        childWindow->setLinkParent(parentWindow, WorkspaceWindow::LinkStacking::Raise);
         m_frontStamps.insert(child, ++m_lastFrontStamp);
     }
 

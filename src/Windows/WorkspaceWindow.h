@@ -68,9 +68,12 @@ public:
     // Shows on which edge a docking proposal would join this note, and how
     // strongly (0 shows nothing).
     virtual void setSnapFeedback(std::optional<DockEdge> edge, double strength) = 0;
+    // Whether linking a window raises it above the window it docks to, or
+    // finds it there already (ordered front after it in the same pass).
+    enum class LinkStacking { Raise, AlreadyAbove };
     // Keeps the window stacked directly above the window of the note it is
     // docked to; none ends the link.
-    virtual void setLinkParent(WorkspaceWindow* parent) = 0;
+    virtual void setLinkParent(WorkspaceWindow* parent, LinkStacking stacking) = 0;
     // Replaces a selection in the note's text by the caret at its end.
     virtual void collapseTextSelection() = 0;
 };

@@ -64,6 +64,30 @@ TEST(X11WindowBehaviour, OrdersAWindowFrontAsAPagerWithoutTrustingThePublishedSt
     }
 }
 
+TEST(X11WindowBehaviour, KeepsWhatTheWindowManagerOffersUntilAnotherOneAnnouncesItself)
+{
+    X11WindowBehaviour::WindowManagerOffer offer;
+    int reads = 0;
+    std::uint32_t offered = 41;
+    const auto valueFor = [&](std::uint32_t checkWindow) {
+        return offer.value(checkWindow, [&] {
+            ++reads;
+            return offered;
+        });
+    };
+    EXPECT_EQ(valueFor(0), 41u); // no window manager yet
+    offered = 42;
+    EXPECT_EQ(valueFor(5), 42u); // one started
+    EXPECT_EQ(valueFor(5), 42u);
+    EXPECT_EQ(reads, 2);
+    offered = 43;
+    EXPECT_EQ(valueFor(6), 43u); // another one replaced it
+    offer.forget();              // the same check window announced again: a restart
+    offered = 44;
+    EXPECT_EQ(valueFor(6), 44u);
+    EXPECT_EQ(reads, 4);
+}
+
 TEST(X11WindowBehaviour, DoesNothingOffX11)
 {
     QWindow window;

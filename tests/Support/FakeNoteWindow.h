@@ -71,7 +71,7 @@ public:
     void setRole(bool, bool) override {}
     void refresh() override {}
     void setSnapFeedback(std::optional<DockEdge>, double) override {}
-    void setLinkParent(WorkspaceWindow*) override {}
+    void setLinkParent(WorkspaceWindow*, LinkStacking) override {}
     void collapseTextSelection() override {}
 
     NoteWindowHost* workspace = nullptr;

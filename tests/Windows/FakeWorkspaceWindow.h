@@ -81,7 +81,12 @@ public:
         snapEdge = edge;
         snapStrength = strength;
     }
-    void setLinkParent(WorkspaceWindow* parent) override { linkParent = parent; }
+    void setLinkParent(WorkspaceWindow* parent, LinkStacking stacking) override
+    {
+        linkParent = parent;
+        if (parent && stacking == LinkStacking::Raise)
+            ++linkRaises;
+    }
     void collapseTextSelection() override { ++selectionsCollapsed; }
 
     // Orders windows were brought to the front or placed in, across all fakes.
@@ -121,6 +126,7 @@ public:
     std::optional<DockEdge> snapEdge;
     double snapStrength = 0;
     WorkspaceWindow* linkParent = nullptr;
+    int linkRaises = 0; // links that raised the window above its target
     int selectionsCollapsed = 0;
 };
 

@@ -394,6 +394,8 @@ TEST_F(NoteWorkspaceMovesTest, LinksFollowTheDockingChainAndAreDetachedAroundARe
     EXPECT_EQ(workspace->linkParent(b), a);
     EXPECT_EQ(workspace->linkParent(c), b); // its direct target, not the chain's head
     EXPECT_EQ(window(c)->linkParent, window(b));
+    // Presented after their targets, they are above them already.
+    EXPECT_EQ(window(b)->linkRaises + window(c)->linkRaises, 0);
     EXPECT_FALSE(workspace->linkParent(x));
     EXPECT_FALSE(workspace->linkParent(y));
 
@@ -404,6 +406,7 @@ TEST_F(NoteWorkspaceMovesTest, LinksFollowTheDockingChainAndAreDetachedAroundARe
     EXPECT_FALSE(workspace->linkParent(c));
     workspace->finishUserResize(b);
     EXPECT_EQ(workspace->linkParent(c), b);
+    EXPECT_EQ(window(c)->linkRaises, 1); // linked again outside a presentation
 
     Note hidden = stored(a);
     hidden.isHidden = true;
