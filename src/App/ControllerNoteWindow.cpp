@@ -295,8 +295,7 @@ void ControllerNoteWindow::makeKeyAndFocusText()
     if (!panel)
         return;
     panel->activateWindow();
-    if (BlockEditor* text = editor(); text && text->textView())
-        text->textView()->setFocus(Qt::ActiveWindowFocusReason);
+    m_controller->focusText(Qt::ActiveWindowFocusReason);
 }
 
 void ControllerNoteWindow::setRole(bool secondary, bool primary)

@@ -151,7 +151,13 @@ void BlockEditor::swapInText(TextReplacements& replacements, const std::vector<i
     m_applyingHistory = true;
     // An undo puts back the formats of its time: they hold only where they
     // are still the ones shown.
-    replacements.swap(cursor, starts, [&](bool taken) { m_replacingInFormats = formatsKept || taken; });
+    replacements.swap(cursor, starts, [&](bool taken) {
+        m_replacingInFormats = formatsKept || taken;
+        // The mirror takes what came in from the formats it knows there.
+        const auto& putIn = replacements.putIn();
+        for (std::size_t i = 0; i < m_replacedSpans.size() && i < putIn.size(); ++i)
+            m_replacedSpans[i].pieces = putIn[i];
+    });
     m_applyingHistory = false;
     m_replacingInFormats = false;
     m_replacedSpans.clear();

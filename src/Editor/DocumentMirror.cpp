@@ -102,6 +102,26 @@ void takeMark(editortext::ParagraphReading& paragraph, const editortext::WriteBa
 
 } // namespace
 
+// What `span` put in place of the characters from `was` on, as the document
+// reads it, from the formats there: a character takes the attributes of any
+// other of its format in its line. Nothing when that is not known, or when
+// the characters put in are not read back as they are (line breaks).
+std::optional<AttributedString> DocumentMirror::putIn(const editortext::ReplacedSpan& span, int was) const
+{
+    if (span.pieces.empty())
+        return std::nullopt;
+    AttributedString put;
+    for (const editortext::ReplacedSpan::Piece& piece : span.pieces) {
+        if (piece.from < 0 || piece.from >= span.was || was + piece.from >= m_text.length()
+            || std::any_of(piece.text.begin(), piece.text.end(), textdoc::isParagraphSeparator))
+            return std::nullopt;
+        put.append(piece.text, m_text.attributesAt(was + piece.from));
+    }
+    if (put.length() != span.length)
+        return std::nullopt;
+    return put;
+}
+
 // The characters [position, position + added) of the document, which were
 // [position, position + removed) of the text known before an edit that
 // changed `replaced` alone. Nothing when the spans do not fit the report.
@@ -117,7 +137,10 @@ std::optional<AttributedString> DocumentMirror::readReplaced(int position, int r
             || span.start + span.length > position + added)
             return std::nullopt;
         appendSpan(m_text, copied, was, nullptr, after);
-        after.append(textdoc::read(m_document, span.start, span.length, m_formats));
+        if (std::optional<AttributedString> put = putIn(span, was))
+            after.append(std::move(*put));
+        else
+            after.append(textdoc::read(m_document, span.start, span.length, m_formats));
         copied = was + span.was;
         shift += span.length - span.was;
     }
@@ -301,30 +324,6 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
     const ParagraphReading& lastRead = m_paragraphs[std::size_t(last)];
     const int end = toEnd ? editordoc::textLength(m_document) : lastRead.start + lastRead.length + dirty.delta;
 
-    std::vector<ParagraphReading> fresh;
-    // What each fresh paragraph carries of its mark already: text put back
-    // or replaced within its lines keeps the marks it had, and is not
-    // marked again.
-    std::vector<Memo> freshMemos;
-    editortext::ReadingSeries series;
-    QTextBlock block = m_document.findBlock(start);
-    if (!block.isValid() || block.position() != start)
-        return false;
-    int position = start;
-    for (; block.isValid(); block = block.next()) {
-        if (!toEnd && position >= end)
-            break;
-        // The same paragraphs editordoc::readParagraphs gives.
-        const bool hasSeparator = block.next().isValid();
-        if (!hasSeparator && block.length() == 1 && position > 0)
-            break;
-        AttributedString read = m_reader.read(block, position, hasSeparator);
-        freshMemos.push_back(Memo{paragraphmarks::carriedMark(read), std::nullopt});
-        fresh.push_back(series.read({std::move(read), position}));
-        position += block.length();
-    }
-    if (!toEnd && (!block.isValid() || position != end))
-        return false;
     if (m_text.length() != editordoc::textLength(m_document) || end < start)
         return false;
     // The whole text is brought up to date over the same stretch, so that
@@ -342,8 +341,45 @@ bool DocumentMirror::refreshSpan(const Dirty& dirty)
     } else {
         readAgain(start, end);
     }
-
+    // Text replaced within its lines in the formats there were leaves every
+    // line where it was: the text just brought up to date holds each line's
+    // characters as the document has them, and a line that carried one mark
+    // all over still does (what came in took attributes its characters had).
     const auto replaced = std::size_t(last - first + 1);
+    const bool patch = dirty.formatsKept;
+
+    std::vector<ParagraphReading> fresh;
+    // What each fresh paragraph carries of its mark already: text put back
+    // or replaced within its lines keeps the marks it had, and is not
+    // marked again.
+    std::vector<Memo> freshMemos;
+    editortext::ReadingSeries series;
+    QTextBlock block = m_document.findBlock(start);
+    if (!block.isValid() || block.position() != start)
+        return false;
+    int position = start;
+    for (; block.isValid(); block = block.next()) {
+        if (!toEnd && position >= end)
+            break;
+        // The same paragraphs editordoc::readParagraphs gives.
+        const bool hasSeparator = block.next().isValid();
+        if (!hasSeparator && block.length() == 1 && position > 0)
+            break;
+        const std::size_t index = fresh.size();
+        const std::optional<editortext::WriteBack::Mark>* keptMark
+            = patch && index < replaced && m_memos[std::size_t(first) + index].mark
+            ? &m_memos[std::size_t(first) + index].mark
+            : nullptr;
+        AttributedString read = patch ? m_text.substring(position, block.length() - (hasSeparator ? 0 : 1))
+                                      : m_reader.read(block, position, hasSeparator);
+        freshMemos.push_back(Memo{keptMark ? *keptMark : paragraphmarks::carriedMark(read), std::nullopt});
+        fresh.push_back(series.read({std::move(read), position}));
+        position += block.length();
+    }
+    if (!toEnd && (!block.isValid() || position != end))
+        return false;
+    if (patch && fresh.size() != replaced)
+        return false; // lines came or went: the marks kept may belong to others
     const std::size_t kept = std::min(replaced, fresh.size());
     const auto at = std::size_t(first);
     const bool layoutKept = dirty.formatsKept && fresh.size() == replaced;

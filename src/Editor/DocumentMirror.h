@@ -106,6 +106,7 @@ private:
         bool formatsKept = false;
     };
     void markDirty(int position, int removed, int added);
+    std::optional<AttributedString> putIn(const editortext::ReplacedSpan& span, int was) const;
     std::optional<AttributedString> readReplaced(int position, int removed, int added,
                                                  const std::vector<editortext::ReplacedSpan>& replaced) const;
     void readAllParagraphs();

@@ -231,9 +231,24 @@ struct TextSpan {
 // The characters [start, start + length) of a text, which took the place of
 // `was` characters.
 struct ReplacedSpan {
+    ReplacedSpan() = default;
+    ReplacedSpan(int start, int length, int was)
+        : start(start)
+        , length(length)
+        , was(was)
+    {
+    }
     int start = 0;
     int length = 0;
     int was = 0;
+    // When known, the characters put in, a run at a time, each run in the
+    // formats of the character `from` characters into what it replaced.
+    struct Piece {
+        QString text;
+        int from = 0;
+        friend bool operator==(const Piece&, const Piece&) = default;
+    };
+    std::vector<Piece> pieces;
     friend bool operator==(const ReplacedSpan&, const ReplacedSpan&) = default;
 };
 std::optional<TextSpan> storedSpan(QStringView text, int position, QStringView expected);

@@ -44,13 +44,23 @@ QString textOf(const std::vector<TextReplacements::Piece>& pieces)
     return text;
 }
 
-// Whether every piece of `put` has the format of one of `taken`.
-bool formatsAmong(const std::vector<TextReplacements::Piece>& put, const std::vector<TextReplacements::Piece>& taken)
+// Each piece of `put`, with where in `taken` a character of its format
+// stands; nothing when one has a format none of `taken` has.
+std::optional<std::vector<editortext::ReplacedSpan::Piece>> formatsAmong(const std::vector<TextReplacements::Piece>& put,
+                                                                         const std::vector<TextReplacements::Piece>& taken)
 {
-    return std::all_of(put.begin(), put.end(), [&](const TextReplacements::Piece& piece) {
-        return std::any_of(taken.begin(), taken.end(),
-                           [&](const TextReplacements::Piece& was) { return was.format == piece.format; });
-    });
+    std::vector<editortext::ReplacedSpan::Piece> sources;
+    sources.reserve(put.size());
+    for (const TextReplacements::Piece& piece : put) {
+        int from = 0;
+        auto was = taken.begin();
+        for (; was != taken.end() && !(was->format == piece.format); ++was)
+            from += int(was->text.size());
+        if (was == taken.end())
+            return std::nullopt;
+        sources.push_back({piece.text, from});
+    }
+    return sources;
 }
 
 int storedLength(QStringView text)
@@ -115,13 +125,17 @@ void TextReplacements::swap(QTextCursor& cursor, const std::vector<int>& starts,
     const QTextDocument& document = *cursor.document();
     cursor.beginEditBlock();
     bool formatsKept = true;
+    m_putIn.assign(m_replacements.size(), {});
     // The last first: the places of those before it hold.
     for (std::size_t i = m_replacements.size(); i-- > 0;) {
         Replacement& replacement = m_replacements[i];
         const int start = starts[i];
         const int end = start + int(replacement.shown.size());
         std::vector<Piece> taken = piecesIn(document, start, end);
-        formatsKept = formatsKept && formatsAmong(replacement.instead, taken);
+        std::optional<std::vector<editortext::ReplacedSpan::Piece>> sources = formatsAmong(replacement.instead, taken);
+        formatsKept = formatsKept && sources.has_value();
+        if (sources)
+            m_putIn[i] = std::move(*sources);
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         if (replacement.instead.empty())

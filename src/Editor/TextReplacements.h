@@ -58,9 +58,14 @@ public:
     // characters it replaced had: then only text changed, within its lines.
     void swap(QTextCursor& cursor, const std::vector<int>& starts,
               const std::function<void(bool formatsKept)>& beforeReport = {});
+    // What the last swap put in of each stretch, a run a format, each run
+    // with where in what it replaced a character of its format stood; none
+    // for a stretch where a run took a format that was not there.
+    const std::vector<std::vector<editortext::ReplacedSpan::Piece>>& putIn() const { return m_putIn; }
 
 private:
     std::vector<Replacement> m_replacements;
+    std::vector<std::vector<editortext::ReplacedSpan::Piece>> m_putIn;
 };
 
 } // namespace quorrin

@@ -304,14 +304,7 @@ void NoteWindowController::buildHeader()
             beginTitleEditing();
     });
     // Return or Tab in the title: typing goes on in the text.
-    connect(m_titleLabel, &TitleTextField::leaving, this, [this] {
-        // In a collapsed note the text is hidden: the keyboard waits in the
-        // header, never in the title, and reaches the text once it shows.
-        if (m_editor->isHidden())
-            m_editorFocus.handOver(*m_editor->textView(), *m_header);
-        else
-            m_editor->textView()->setFocus(Qt::TabFocusReason);
-    });
+    connect(m_titleLabel, &TitleTextField::leaving, this, [this] { focusText(Qt::TabFocusReason); });
     m_titleLabel->installEventFilter(this);
     row->addWidget(m_titleLabel, 1, Qt::AlignVCenter);
     row->addSpacing(8);
@@ -395,12 +388,20 @@ void NoteWindowController::layoutScrollHint()
 
 // ---------------------------------------------------------------- the window
 
+void NoteWindowController::focusText(Qt::FocusReason reason)
+{
+    if (m_editor->isHidden())
+        m_editorFocus.handOver(*m_editor->textView(), *m_header);
+    else
+        m_editor->textView()->setFocus(reason);
+}
+
 void NoteWindowController::commitPendingInput()
 {
     if (m_titleLabel->isEditing()) {
         // Leaving the field ends the edit, which stores the title.
         m_titleLabel->commitComposition();
-        m_editor->textView()->setFocus();
+        focusText(Qt::OtherFocusReason);
         m_titleLabel->endEditing();
     }
     if (FindReplaceBar* findBar = m_editor->builtFindBar())

@@ -161,6 +161,11 @@ public:
     QRectF restoredFrame(const Note& note) const;
     // Ends title editing and writes the editor's pending text into the note.
     void commitPendingInput();
+    // Sends the keyboard to the text. A collapsed note's text is hidden: the
+    // keyboard waits in the header and reaches the text once it shows, for a
+    // hidden widget holding a window's focus hands it to the next one in the
+    // window's chain (the title) as soon as the window is activated.
+    void focusText(Qt::FocusReason reason);
     // Opens the reminder editor of an open todo of this note.
     void showReminder(const QUuid& blockID, const ReminderCallbacks& callbacks);
     // Whether the window is this note's panel or one of its descendants.

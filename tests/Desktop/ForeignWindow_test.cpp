@@ -253,11 +253,13 @@ TEST_F(ForeignWindow, CollapsingAndExpandingKeepTheNoteInFrontWithTheCaretInItsT
     }
 }
 
-// A title typed into a collapsed note and left with Return: once the note is
-// expanded by its header button, typing goes into its text and never
-// renames the note. The search opened and closed on the way leaves the note
-// in use above the other one it overlaps, so the button is the note's.
-TEST_F(ForeignWindow, ATitleTypedWhileCollapsedLeavesTypingToTheTextOnceExpanded)
+// What the user does in a collapsed note leaves typing to its text once it
+// is expanded by its header button, and never renames the note: a title
+// typed and left with Return, then the search looked into; 显示全部便笺 from
+// its menu, then a panel opened and closed, which activates the note again.
+// The note in use stays above the other one it overlaps, so the button is
+// the note's.
+TEST_F(ForeignWindow, WhatIsDoneWhileCollapsedLeavesTypingToTheTextOnceExpanded)
 {
     const WindowId other = m_note;
     // A new note, its text still empty.
@@ -265,29 +267,54 @@ TEST_F(ForeignWindow, ATitleTypedWhileCollapsedLeavesTypingToTheTextOnceExpanded
     ASSERT_NE(m_note, 0u);
     m_id = app().noteOf(m_note);
     m_typed.clear();
+    const auto openAndClose = [&](const QString& title, const std::function<bool()>& open, const QString& close) {
+        ASSERT_TRUE(open());
+        const WindowId panel = waitForWindowNamed(title);
+        ASSERT_NE(panel, 0u);
+        ASSERT_TRUE(waitForActive(panel));
+        ASSERT_TRUE(input().key(close));
+        ASSERT_TRUE(waitForGone(panel));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> whileCollapsed;
+    };
+    const std::vector<Case> cases = {
+        {"a title typed, the search closed with Escape",
+         [&] {
+             ASSERT_TRUE(input().click(geometry(m_note).topLeft() + QPoint(60, 37)));
+             ASSERT_TRUE(input().key(QStringLiteral("End")));
+             ASSERT_TRUE(input().type(QStringLiteral("apple")));
+             ASSERT_TRUE(input().key(QStringLiteral("Return")));
+             ASSERT_TRUE(waitForStored(m_id, [](const Note& note) { return note.customTitle == QStringLiteral("apple"); }));
+             openAndClose(QStringLiteral("Quorrin — 搜索全部便笺"),
+                          [&] { return input().key(QStringLiteral("ctrl+shift+f")); }, QStringLiteral("Escape"));
+         }},
+        // Without a tray the note's menu carries the status menu's rows: the
+        // thirteenth is 显示全部便笺, the sixteenth 最近删除….
+        {"show all notes, a panel closed with Ctrl+W",
+         [&] {
+             ASSERT_TRUE(openNoteMenu(m_note) && chooseMenuRow(13));
+             ASSERT_TRUE(waitForActive(m_note));
+             openAndClose(QStringLiteral("Quorrin — 最近删除"),
+                          [&] { return openNoteMenu(m_note) && chooseMenuRow(16); }, QStringLiteral("ctrl+w"));
+         }},
+    };
     const int expandedHeight = restingGeometry(m_note).height();
-    const QRect rect = geometry(m_note);
-    const QPoint button = rect.topLeft() + QPoint(rect.width() - 51, 37);
-    ASSERT_TRUE(input().click(button));
-    ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() < expandedHeight / 2; }));
-    ASSERT_TRUE(input().click(rect.topLeft() + QPoint(60, 37)));
-    ASSERT_TRUE(input().key(QStringLiteral("End")));
-    ASSERT_TRUE(input().type(QStringLiteral("apple")));
-    ASSERT_TRUE(input().key(QStringLiteral("Return")));
-    ASSERT_TRUE(waitForStored(m_id, [](const Note& note) { return note.customTitle == QStringLiteral("apple"); }));
-    // The search looked into and closed with Escape on the way.
-    ASSERT_TRUE(input().key(QStringLiteral("ctrl+shift+f")));
-    const WindowId search = waitForWindowNamed(QStringLiteral("Quorrin — 搜索全部便笺"));
-    ASSERT_NE(search, 0u);
-    ASSERT_TRUE(waitForActive(search));
-    ASSERT_TRUE(input().key(QStringLiteral("Escape")));
-    ASSERT_TRUE(waitForGone(search));
-    ASSERT_TRUE(waitForActive(m_note));
-    ASSERT_TRUE(waitFor([&] { return isAbove(m_note, other); })) << "the other note covers the one in use";
-    ASSERT_TRUE(input().click(button));
-    ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() == expandedHeight; }));
-    ASSERT_NO_FATAL_FAILURE(expectNoteTakesTyping(QStringLiteral("乙")));
-    EXPECT_EQ(stored(m_id)->customTitle, QStringLiteral("apple"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect rect = geometry(m_note);
+        const QPoint button = rect.topLeft() + QPoint(rect.width() - 51, 37);
+        ASSERT_TRUE(input().click(button));
+        ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() < expandedHeight / 2; }));
+        ASSERT_NO_FATAL_FAILURE(c.whileCollapsed());
+        ASSERT_TRUE(waitForActive(m_note));
+        ASSERT_TRUE(waitFor([&] { return isAbove(m_note, other); })) << "the other note covers the one in use";
+        ASSERT_TRUE(input().click(button));
+        ASSERT_TRUE(waitFor([&] { return restingGeometry(m_note).height() == expandedHeight; }));
+        ASSERT_NO_FATAL_FAILURE(expectNoteTakesTyping(QStringLiteral("乙")));
+        EXPECT_EQ(stored(m_id)->customTitle, QStringLiteral("apple"));
+    }
 }
 
 // After a launch, with another program in use, the first click goes to the

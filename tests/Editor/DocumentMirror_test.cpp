@@ -214,6 +214,38 @@ TEST(DocumentMirror, KeepsTheLayoutOfLinesReplacedInTheirOwnFormats)
     }
 }
 
+// A line whose characters carried two blocks' ids carries one once the odd
+// ones are replaced in the formats of the others: its mark is worked out
+// anew, not taken from before the replacement.
+TEST(DocumentMirror, MarksALineAnewWhenReplacingInItsFormatsLeavesOneId)
+{
+    const QUuid first = QUuid::createUuid();
+    const QString firstID = editortext::idString(first);
+    QTextDocument document;
+    document.documentLayout();
+    DocumentMirror mirror(document);
+    AttributedString text;
+    text.append(QStringLiteral("ab"), marked(firstID));
+    text.append(QStringLiteral("c"), marked(editortext::idString(QUuid::createUuid())));
+    text.append(QStringLiteral("\nde"), marked(firstID));
+    mirror.suspend();
+    textdoc::setContents(document, text);
+    mirror.reread();
+    mirror.refreshParagraphs();
+    ASSERT_FALSE(mirror.memos()[0].mark);
+    mirror.memos()[1].mark = editortext::WriteBack::Mark{first};
+    QObject::connect(&document, &QTextDocument::contentsChange, &document, [&](int position, int removed, int added) {
+        mirror.follow(position, removed, added, {{2, 1, 1}}, true);
+    });
+    QTextCursor cursor(&document);
+    cursor.setPosition(2);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("x"), document.findBlock(0).begin().fragment().charFormat());
+    mirror.refreshParagraphs();
+    EXPECT_EQ(mirror.memos()[0].mark, editortext::WriteBack::Mark{first});
+    EXPECT_EQ(mirror.memos()[1].mark, editortext::WriteBack::Mark{first});
+}
+
 TEST(DocumentMirror, KeepsTheMemosOfParagraphsNoEditTouched)
 {
     Mirrored t;

@@ -102,20 +102,21 @@ TEST(TextReplacements, SwappingIsOneEditOfTheDocument)
     EXPECT_EQ(changes, 1);
 }
 
-TEST(TextReplacements, TellsBeforeTheReportWhetherWhatItPutInTookFormatsShownThere)
+TEST(TextReplacements, TellsBeforeTheReportWhetherWhatItPutInTookFormatsShownThereAndWhere)
 {
     using Pieces = std::vector<TextReplacements::Piece>;
     struct Case {
         const char* name;
         Pieces instead;
         bool formatsKept;
+        std::vector<int> from; // where a character of each one's format stood
     };
     const Case cases[] = {
-        {"the first one's", {{QStringLiteral("x"), weighted(400)}}, true},
-        {"the second one's", {{QStringLiteral("x"), weighted(700)}}, true},
-        {"another", {{QStringLiteral("x"), weighted(300)}}, false},
-        {"one shown and another", {{QStringLiteral("x"), weighted(400)}, {QStringLiteral("y"), weighted(300)}}, false},
-        {"nothing put in", {}, true},
+        {"the first one's", {{QStringLiteral("x"), weighted(400)}}, true, {0}},
+        {"the second one's", {{QStringLiteral("x"), weighted(700)}}, true, {1}},
+        {"another", {{QStringLiteral("x"), weighted(300)}}, false, {}},
+        {"one shown and another", {{QStringLiteral("x"), weighted(400)}, {QStringLiteral("y"), weighted(300)}}, false, {}},
+        {"nothing put in", {}, true, {}},
     };
     for (const Case& c : cases) {
         QTextDocument document;
@@ -129,6 +130,10 @@ TEST(TextReplacements, TellsBeforeTheReportWhetherWhatItPutInTookFormatsShownThe
         TextReplacements replacements({{0, QStringLiteral("aB"), c.instead}});
         replacements.swap(cursor, *replacements.locate(document.toPlainText()), [&](bool kept) { told = kept; });
         EXPECT_EQ(toldAtReport, std::optional(c.formatsKept)) << c.name;
+        std::vector<int> from;
+        for (const editortext::ReplacedSpan::Piece& piece : replacements.putIn().at(0))
+            from.push_back(piece.from);
+        EXPECT_EQ(from, c.from) << c.name;
     }
 }
 
