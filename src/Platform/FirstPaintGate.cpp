@@ -55,13 +55,8 @@ void FirstPaintGate::quitWithdrawn()
 bool FirstPaintGate::nativeEventFilter(const QByteArray& eventType, [[maybe_unused]] void* message, qintptr*)
 {
 #ifdef QUORRIN_HAVE_XCB
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_EXPOSE)
-        return false;
-    const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
-    return !letThrough(expose->window, m_quitting && m_quitting());
+    const auto* expose = x11::eventOfType<xcb_expose_event_t>(eventType, message, XCB_EXPOSE);
+    return expose && !letThrough(expose->window, m_quitting && m_quitting());
 #else
     Q_UNUSED(eventType)
     return false;

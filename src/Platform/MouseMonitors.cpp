@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #ifdef QUORRIN_HAVE_XINPUT
+#include "Platform/X11Connection.h"
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -137,15 +138,12 @@ bool GlobalMouseMonitor::selectRawPresses()
 bool GlobalMouseMonitor::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
 #ifdef QUORRIN_HAVE_XINPUT
-    if (m_opcode < 0 || eventType != "xcb_generic_event_t")
+    if (m_opcode < 0)
         return false;
-    auto* event = static_cast<xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
+    const auto* generic = x11::eventOfType<xcb_ge_generic_event_t>(eventType, message, XCB_GE_GENERIC);
+    if (!generic || generic->extension != m_opcode || generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS)
         return false;
-    auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-    if (generic->extension != m_opcode || generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS)
-        return false;
-    const auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
+    const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(generic);
     // Buttons 1 and 3: left and right.
     if (raw->detail == 1 || raw->detail == 3)
         pressedElsewhere();

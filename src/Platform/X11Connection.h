@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -31,6 +32,20 @@ QList<xcb_atom_t> atoms(xcb_connection_t* c, const QList<QByteArray>& names);
 
 // The screen the display name chooses (":0.1" is screen 1).
 int defaultScreen();
+
+// The event a native event filter was handed, as `Event`, when it is an X
+// event of `type` (the bit marking events sent by another client ignored);
+// null for any other event.
+template <typename Event>
+const Event* eventOfType(const QByteArray& eventType, const void* message, std::uint8_t type)
+{
+    if (eventType != "xcb_generic_event_t")
+        return nullptr;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != type)
+        return nullptr;
+    return reinterpret_cast<const Event*>(event);
+}
 
 } // namespace quorrin::x11
 #endif

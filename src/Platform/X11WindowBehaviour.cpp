@@ -197,13 +197,8 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (change->window == m_root && (change->atom == m_checkAtom || change->atom == m_supportedAtom))
+        const auto* change = x11::eventOfType<xcb_property_notify_event_t>(eventType, message, XCB_PROPERTY_NOTIFY);
+        if (change && change->window == m_root && (change->atom == m_checkAtom || change->atom == m_supportedAtom))
             m_offer.forget();
         return false;
     }
