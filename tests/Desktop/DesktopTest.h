@@ -27,6 +27,14 @@ struct SentNotification {
     QString body;
 };
 
+// An application-wide panel as the keyboard drives it: the keys that open
+// it, the title it shows and the keys that close it.
+struct PanelKeys {
+    QString open;
+    QString title;
+    QString close;
+};
+
 // Each case gets a desktop of its own and a freshly started quorrin with an
 // empty data directory; SetUp waits for its first note window. A failing case
 // leaves a screenshot and the programs' logs in the build tree.

@@ -57,17 +57,12 @@ TEST_F(FocusBetweenNotes, AClosedPanelGivesTheKeyboardToTheNoteLastTypedIn)
     // Clear of the panels, which open in the middle of the screen.
     ASSERT_NO_FATAL_FAILURE(dragByHeader(notes[0], QPoint(500, -300)));
     ASSERT_NO_FATAL_FAILURE(dragByHeader(notes[1], QPoint(-500, 300)));
-    struct Case {
-        QString open;
-        QString title;
-        QString close;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<PanelKeys> cases = {
         {QStringLiteral("ctrl+comma"), QStringLiteral("Quorrin — 设置"), QStringLiteral("Escape")},
         {QStringLiteral("ctrl+shift+f"), QStringLiteral("Quorrin — 搜索全部便笺"), QStringLiteral("ctrl+w")},
     };
     QString typed = QStringLiteral("b");
-    for (const Case& c : cases) {
+    for (const PanelKeys& c : cases) {
         SCOPED_TRACE((c.title + QStringLiteral(" / ") + c.close).toStdString());
         clickIntoText(notes[0]);
         ASSERT_TRUE(input().key(c.open));

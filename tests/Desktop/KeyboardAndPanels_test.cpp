@@ -172,18 +172,13 @@ TEST_F(KeyboardAndPanels, TheColourMenuOpensAtItsButtonAndTheBarStaysOpen)
 // close button does.
 TEST_F(KeyboardAndPanels, EscapeAndCtrlWCloseTheAuxiliaryPanels)
 {
-    struct Case {
-        QString open;
-        QString title;
-        QString close;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<PanelKeys> cases = {
         {QStringLiteral("ctrl+comma"), QStringLiteral("Quorrin — 设置"), QStringLiteral("Escape")},
         {QStringLiteral("ctrl+comma"), QStringLiteral("Quorrin — 设置"), QStringLiteral("ctrl+w")},
         {QStringLiteral("ctrl+shift+f"), QStringLiteral("Quorrin — 搜索全部便笺"), QStringLiteral("Escape")},
         {QStringLiteral("ctrl+shift+f"), QStringLiteral("Quorrin — 搜索全部便笺"), QStringLiteral("ctrl+w")},
     };
-    for (const Case& c : cases) {
+    for (const PanelKeys& c : cases) {
         SCOPED_TRACE((c.title + QStringLiteral(" / ") + c.close).toStdString());
         ASSERT_TRUE(waitForActive(m_note)) << "active: " << describe(x().activeWindow()).toStdString();
         ASSERT_TRUE(input().key(c.open));
